@@ -1,0 +1,57 @@
+// The medium under the layout and free-form engines: a sequence of records that can be read one by
+// one and written one by one. A unit (file, standard output) and a text variable (internal file)
+// are the two kinds; the engines see only this interface.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class RecordStream {
+ public:
+  virtual ~RecordStream() = default;
+
+  // Input: the next record, without its line end; false at the end of the file. The view stays
+  // valid until the next operation on the stream.
+  virtual bool next_record(std::string_view& record) = 0;
+  // Input: moves back one record (the one last returned by next_record), so that it is read again.
+  virtual void back_one_record() = 0;
+
+  // Output: the record being written, open for appending. After a non-advancing write it still
+  // holds what that write left; the next write continues it.
+  virtual std::string& open_record() = 0;
+  // Output: ends the open record.
+  virtual void end_record() = 0;
+
+  // "unit 11, file 'CONTCAR'" or "internal file": what failure messages name.
+  virtual std::string describe() const = 0;
+  // Length of a record of an internal file (writes may not go beyond it); 0 for units.
+  virtual std::size_t record_length() const { return 0; }
+};
+
+// A text variable as a one-record file (or, for writing, its fixed length as the record length).
+// Writing more records than it holds, or a record longer than the text, stops the run.
+class TextRecords final : public RecordStream {
+ public:
+  explicit TextRecords(std::string& text) : target_(&text), source_(text) {}
+  explicit TextRecords(std::string_view text) : source_(text) {}
+
+  bool next_record(std::string_view& record) override;
+  void back_one_record() override;
+  std::string& open_record() override { return pending_; }
+  void end_record() override;
+  std::string describe() const override { return "internal file"; }
+  std::size_t record_length() const override { return source_.size(); }
+
+  // Whether the write ended at least one record (a write with no record leaves the text blank).
+  bool finish();
+
+ private:
+  std::string* target_ = nullptr;
+  std::string_view source_;
+  std::string pending_;
+  int records_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+// Run-time stops.
+//
+// Every way a run can end early goes through this file: a failed run-time test (index or substring
+// out of bounds, a text argument of the wrong length, an array created twice), a read, open or write
+// that fails without a status test of its own, a failed allocation, and a program stop after a message.
+// The default handler flushes and closes the units, writes the message with a backtrace to standard
+// error and ends the process; unit tests install `throw_stops` and catch `RunStop` instead.
+#pragma once
+
+#include <cstddef>
+#include <source_location>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Exit statuses of the process.
+inline constexpr int exit_normal = 0;      // normal end, and every stop that follows a program message
+inline constexpr int exit_allocation = 1;  // failed allocation
+inline constexpr int exit_runtime = 2;     // failed run-time test, or failed read/open/write
+
+// What a stop carries to its handler. `message` is the text after the source position, without the
+// trailing newline ("Index '1001' of dimension 1 of array 'x' above upper bound of 1000"); it is empty
+// for a program stop.
+struct StopInfo {
+  int status = exit_normal;
+  std::string message;
+  std::source_location where;
+};
+
+// Thrown by the `throw_stops` handler, so that a test can catch a stop.
+class RunStop : public std::runtime_error {
+ public:
+  explicit RunStop(StopInfo info);
+  int status() const { return info_.status; }
+  const std::string& message() const { return info_.message; }
+  const std::source_location& where() const { return info_.where; }
+
+ private:
+  StopInfo info_;
+};
+
+// A handler must not return: it ends the process or throws.
+using StopHandler = void (*)(const StopInfo&);
+
+// The default: flush and close every unit (deleting the ones marked for discarding), write
+// "At line N of file F" and "Runtime error: <message>" and a backtrace to standard error for a
+// failed run (status 1 or 2), then exit with the status.
+[[noreturn]] void terminate_process(const StopInfo& info);
+// The test handler: throws RunStop.
+[[noreturn]] void throw_stops(const StopInfo& info);
+
+// Installs a handler and returns the previous one.
+StopHandler set_stop_handler(StopHandler handler);
+
+// A failed run-time test or a failed read, open or write: status 2.
+[[noreturn]] void runtime_stop(std::string message,
+                               std::source_location where = std::source_location::current());
+// A failed allocation of `bytes` bytes: status 1, "Error allocating N bytes: <reason>".
+[[noreturn]] void allocation_stop(std::size_t bytes, std::string_view reason,
+                                  std::source_location where = std::source_location::current());
+// The run stops after a program message: status 0, nothing on standard error.
+[[noreturn]] void program_stop(std::source_location where = std::source_location::current());
+
+// Run-time failure messages shared by the checked types.
+[[noreturn]] void bounds_stop(std::string_view name, int dimension, std::ptrdiff_t index,
+                              std::ptrdiff_t lower, std::ptrdiff_t upper, std::source_location where);
+[[noreturn]] void already_allocated_stop(std::string_view name, std::source_location where);
+
+// Makes a floating-point overflow end the process through SIGFPE after a message and a backtrace
+// on standard error; called once by the process entry.
+void trap_floating_overflow();
+
+}  // namespace platform

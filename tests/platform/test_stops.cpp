@@ -1,0 +1,71 @@
+// Exit statuses and standard-error texts of the ways a run stops, seen from outside the process.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "support/process.hpp"
+
+namespace {
+
+using test_support::run_process;
+using test_support::ScratchDir;
+
+struct StopCase {
+  const char* how;
+  int status;
+  const char* message;  // what standard error holds after "Runtime error: "
+};
+
+class StopStatus : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StopStatus, ExitStatusMessageAndCleanup) {
+  const StopCase& c = GetParam();
+  ScratchDir dir;
+  const auto result = run_process(STOP_PROBE_EXE, {c.how}, dir.path());
+  EXPECT_EQ(result.status, c.status) << result.err;
+  if (c.status == 0) {
+    EXPECT_EQ(result.err, "");
+  } else {
+    EXPECT_NE(result.err.find("At line "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("stop_probe.cpp"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(std::string("Runtime error: ") + c.message), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Backtrace"), std::string::npos);
+  }
+  // A run that stops leaves no file marked for discarding.
+  EXPECT_FALSE(dir.exists("partial.out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StopStatus,
+    testing::Values(
+        StopCase{"bounds", 2, "Index '1001' of dimension 1 of array 'x' above upper bound of 1000"},
+        StopCase{"length", 2, "dummy argument 'symbol' (3/4)"},
+        StopCase{"allocated", 2, "Attempting to allocate already allocated variable 'w'"},
+        StopCase{"allocation", 1, "Error allocating"},
+        StopCase{"open", 2, "Cannot open file 'missing.file' on unit 11: No such file or directory"},
+        StopCase{"read", 2, "unit 11, file 'empty.file'"},
+        StopCase{"stop", 0, ""}));
+
+TEST(Stops, ProgramStopPrintsItsMessageOnStandardOutputOnly) {
+  ScratchDir dir;
+  const auto result = run_process(STOP_PROBE_EXE, {"stop"}, dir.path());
+  EXPECT_EQ(result.out, " EXIT!!! message\n");
+}
+
+TEST(Stops, NormalEndKeepsTheFile) {
+  ScratchDir dir;
+  const auto result = run_process(STOP_PROBE_EXE, {"none"}, dir.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(dir.read("partial.out"), " partial\n");
+}
+
+TEST(Stops, FloatingOverflowEndsThroughTheSignal) {
+  ScratchDir dir;
+  const auto result = run_process(STOP_PROBE_EXE, {"overflow"}, dir.path());
+  EXPECT_EQ(result.signal, SIGFPE);
+  EXPECT_NE(result.err.find("Program received signal SIGFPE: Floating-point exception"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("Backtrace"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Units: sequential files opened by name, records read and written, rewind and backspace.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/io.hpp"
+#include "platform/units.hpp"
+#include "support/process.hpp"
+#include "support/stops.hpp"
+
+namespace {
+
+using namespace platform;
+using test_support::ScratchDir;
+
+struct UnitsTest : testing::Test {
+  ScratchDir dir;
+  std::string path(const char* name) const { return (dir.path() / name).string(); }
+  void TearDown() override {
+    for (int u : {30, 31}) close_unit(u);
+  }
+};
+
+TEST_F(UnitsTest, OldMustExistUnknownCreates) {
+  EXPECT_FALSE(file_exists(path("a.txt")));
+  EXPECT_STOP(open_unit(30, path("a.txt"), FileStatus::old), 2, "No such file or directory");
+  EXPECT_NE(open_unit_status(30, path("a.txt"), FileStatus::old), 0);
+  open_unit(30, path("a.txt"), FileStatus::unknown);
+  EXPECT_TRUE(file_exists(path("a.txt")));
+  EXPECT_EQ(unit_file_name(30), path("a.txt"));
+}
+
+TEST_F(UnitsTest, WritesReplaceAnOldFileFromTheFirstRecord) {
+  dir.write("b.txt", "old 1\nold 2\nold 3\n");
+  open_unit(30, path("b.txt"), FileStatus::unknown);
+  write_fmt(30, "(a)", "new");
+  close_unit(30);
+  EXPECT_EQ(dir.read("b.txt"), "new\n");
+}
+
+TEST_F(UnitsTest, RewindBackspaceAndWritingAfterReading) {
+  dir.write("c.txt", "1\n2\n3\n4");  // the last record has no line end
+  open_unit(30, path("c.txt"), FileStatus::old);
+  std::string record(1, ' ');
+  read_fmt(30, "(a)", record);
+  read_fmt(30, "(a)", record);
+  EXPECT_EQ(record, "2");
+  backspace_unit(30);
+  read_fmt(30, "(a)", record);
+  EXPECT_EQ(record, "2");
+  rewind_unit(30);
+  read_fmt(30, "(a)", record);
+  EXPECT_EQ(record, "1");
+  // A write after a read makes the written record the last one.
+  write_fmt(30, "(a)", "x");
+  close_unit(30);
+  EXPECT_EQ(dir.read("c.txt"), "1\nx\n");
+}
+
+TEST_F(UnitsTest, ReadPastTheEndHasAStatusOrStops) {
+  dir.write("d.txt", "5\n");
+  open_unit(30, path("d.txt"), FileStatus::old);
+  int n = 0;
+  EXPECT_TRUE(read_free_status(30, n).ok());
+  EXPECT_EQ(n, 5);
+  EXPECT_TRUE(read_free_status(30, n).end_of_file());
+  rewind_unit(30);
+  read_free(30);
+  EXPECT_STOP(read_free(30, n), 2, "unit 30, file '" + path("d.txt") + "'");
+}
+
+TEST_F(UnitsTest, ManyRecordsRoundTrip) {
+  open_unit(30, path("e.txt"), FileStatus::unknown);
+  for (int i = 1; i <= 200000; ++i) write_free(30, i);
+  rewind_unit(30);
+  long sum = 0;
+  int value = 0;
+  while (read_free_status(30, value).ok()) sum += value;
+  EXPECT_EQ(sum, 200000L * 200001L / 2);
+}
+
+TEST_F(UnitsTest, UnconnectedUnitStops) {
+  int n = 0;
+  EXPECT_STOP(read_free(31, n), 2, "Unit 31 is not connected");
+}
+
+TEST(Console, CaptureCollectsUnitSix) {
+  ConsoleCapture capture;
+  write_fmt(6, "(a,i3)", "n =", 7);
+  write_fmt_noadvance(6, "(a)", "open ");
+  EXPECT_EQ(capture.text(), "n =  7\n");
+  write_free(6);
+  EXPECT_EQ(capture.text(), "n =  7\nopen \n");
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Ends the run in the way its argument names, so that tests can pin exit statuses and messages.
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "platform/args.hpp"
+#include "platform/array.hpp"
+#include "platform/io.hpp"
+#include "platform/stop.hpp"
+#include "platform/text.hpp"
+#include "platform/units.hpp"
+
+int main(int argc, char** argv) {
+  platform::set_command_line(argc, argv);
+  platform::trap_floating_overflow();
+  const std::string how = platform::command_argument(1);
+
+  // A file marked for discarding, to show what a failed run leaves behind.
+  platform::open_unit(20, "partial.out", platform::FileStatus::unknown);
+  platform::discard_on_failure(20);
+  platform::write_free(20, "partial");
+
+  if (how == "bounds") {
+    platform::Array<double> x("x", 1000);
+    volatile int i = 1001;
+    x(i) = 1;
+  } else if (how == "length") {
+    platform::require_length("abc", 4, "symbol");
+  } else if (how == "allocated") {
+    platform::Array<int> w("w");
+    w.allocate(3);
+    w.allocate(4);
+  } else if (how == "allocation") {
+    platform::Array<double> huge("huge");
+    huge.allocate(std::numeric_limits<platform::index_t>::max() / 16);
+  } else if (how == "open") {
+    platform::open_unit(11, "missing.file", platform::FileStatus::old);
+  } else if (how == "read") {
+    platform::open_unit(11, "empty.file", platform::FileStatus::unknown);
+    int n = 0;
+    platform::read_free(11, n);
+  } else if (how == "stop") {
+    platform::write_free(6, "EXIT!!! ", "message");
+    platform::program_stop();
+  } else if (how == "overflow") {
+    volatile double big = std::numeric_limits<double>::max();
+    volatile double result = big * 10.0;
+    std::printf("%g\n", result);
+  }
+  platform::close_unit(20);
+  platform::units_end_of_run(false);
+  return 0;
+}
