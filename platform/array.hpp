@@ -153,10 +153,25 @@ class Array {
   using SL = std::source_location;
 
   explicit Array(std::string name) : name_(std::move(name)) { rebind(); }
-  template <class... D>
-    requires(sizeof...(D) == R)
-  Array(std::string name, D... dims) : name_(std::move(name)) {
-    create(std::array<Dim, R>{Dim(dims)...}, SL::current());
+  Array(std::string name, Dim d1, SL where = SL::current())
+    requires(R == 1)
+      : name_(std::move(name)) {
+    create({d1}, where);
+  }
+  Array(std::string name, Dim d1, Dim d2, SL where = SL::current())
+    requires(R == 2)
+      : name_(std::move(name)) {
+    create({d1, d2}, where);
+  }
+  Array(std::string name, Dim d1, Dim d2, Dim d3, SL where = SL::current())
+    requires(R == 3)
+      : name_(std::move(name)) {
+    create({d1, d2, d3}, where);
+  }
+  Array(std::string name, Dim d1, Dim d2, Dim d3, Dim d4, SL where = SL::current())
+    requires(R == 4)
+      : name_(std::move(name)) {
+    create({d1, d2, d3, d4}, where);
   }
 
   Array(const Array& other) : name_(other.name_), allocated_(other.allocated_) {
@@ -192,16 +207,29 @@ class Array {
   }
 
   // Creates the array; stops the run when it exists already or when memory is short.
-  template <class... D>
-    requires(sizeof...(D) == R)
-  void allocate(D... dims) {
-    allocate_at(SL::current(), dims...);
+  void allocate(Dim d1, SL where = SL::current())
+    requires(R == 1)
+  {
+    allocate_dims({d1}, where);
   }
-  template <class... D>
-    requires(sizeof...(D) == R)
-  void allocate_at(SL where, D... dims) {
+  void allocate(Dim d1, Dim d2, SL where = SL::current())
+    requires(R == 2)
+  {
+    allocate_dims({d1, d2}, where);
+  }
+  void allocate(Dim d1, Dim d2, Dim d3, SL where = SL::current())
+    requires(R == 3)
+  {
+    allocate_dims({d1, d2, d3}, where);
+  }
+  void allocate(Dim d1, Dim d2, Dim d3, Dim d4, SL where = SL::current())
+    requires(R == 4)
+  {
+    allocate_dims({d1, d2, d3, d4}, where);
+  }
+  void allocate_dims(const std::array<Dim, R>& dims, SL where = SL::current()) {
     if (allocated_) already_allocated_stop(name_, where);
-    create(std::array<Dim, R>{Dim(dims)...}, where);
+    create(dims, where);
   }
   void deallocate() {
     data_.reset();

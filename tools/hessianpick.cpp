@@ -149,7 +149,11 @@ void run() {
   Array<int> atom("atom", max_records);
   Array<double> radius("radius", max_records);
   int i = 1;
-  while (platform::read_free_status(selection_unit, atom(i), radius(i)).ok()) ++i;
+  for (;; ++i) {
+    int& index = atom(i);
+    double& r = radius(i);
+    if (!platform::read_free_status(selection_unit, index, r).ok()) break;
+  }
   const int n = i - 1;
   write_free(6, n, atom.view().reshaped("atom", n));
 

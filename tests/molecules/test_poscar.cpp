@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/io.hpp"
+#include "platform/text.hpp"
 #include "platform/units.hpp"
 #include "support/process.hpp"
 #include "support/stops.hpp"
@@ -114,7 +115,7 @@ TEST(ReadPoscar, BlankSymbolsLineGivesNoAtoms) {
 std::string species_file(int n) {
   std::string symbols, counts;
   for (int k = 0; k < n; ++k) {
-    symbols += " X" + std::string(1, static_cast<char>('a' + k % 26));
+    symbols += " " + std::string(1, static_cast<char>('A' + k % 26));
     counts += " 0";
   }
   return "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n" + symbols + "\n" + counts + "\nCartesian\n";
@@ -124,7 +125,7 @@ TEST(ReadPoscar, AtMostTwentyNineSpecies) {
   const Structure s = read_text(species_file(29));
   EXPECT_EQ(s.nat, 0);
   // The 21st and later symbols continue on a second line.
-  EXPECT_NE(s.console.find("Xt  \n Xu  "), std::string::npos) << s.console;
+  EXPECT_NE(s.console.find(" T   \n U   "), std::string::npos) << s.console;
   EXPECT_STOP(read_text(species_file(30)), 2, "array 'symbdif'");
 }
 
@@ -157,7 +158,9 @@ TEST(ReadPoscar, RealFiles) {
     platform::close_unit(unit);
     EXPECT_EQ(s.nat, c.nat) << c.file;
     EXPECT_EQ(s.direct, c.direct) << c.file;
-    if (c.a != 0) EXPECT_NEAR(s.a, c.a, 1e-6) << c.file;
+    if (c.a != 0) {
+      EXPECT_NEAR(s.a, c.a, 1e-6) << c.file;
+    }
   }
 }
 

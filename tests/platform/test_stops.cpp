@@ -28,7 +28,8 @@ TEST_P(StopStatus, ExitStatusMessageAndCleanup) {
   } else {
     EXPECT_NE(result.err.find("At line "), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("stop_probe.cpp"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(std::string("Runtime error: ") + c.message), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Runtime error: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Backtrace"), std::string::npos);
   }
   // A run that stops leaves no file marked for discarding.

@@ -1,0 +1,306 @@
+// Hessianpick run as a user runs it: in a directory of its own, with files and options.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/process.hpp"
+
+namespace {
+
+using test_support::ProcessResult;
+using test_support::run_process;
+using test_support::ScratchDir;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string data(const std::string& name) { return read_file(std::string(TEST_DATA_DIR) + "/hessianpick/" + name); }
+
+ProcessResult hessianpick(const ScratchDir& dir, const std::vector<std::string>& args = {}) {
+  return run_process(HESSIANPICK_EXE, args, dir.path());
+}
+
+const std::string banner_and_usage =
+    std::string(99, '=') + "\n" + std::string(44, ' ') + "Hessianpick\n" + std::string(41, ' ') +
+    "Release 20190407\n" + std::string(99, '=') +
+    "\n"
+    " Recommended INCAR file options\n"
+    " IBRION = 5; NFREE = 2; NSW = 1; POTIM=0.0005; ediff=1.e-7\n"
+    "\n"
+    " Command: Hessianpick -POS POSCAR_file -V SELECTCAR_file\n"
+    " Default: Hessianpick -POS CONTCAR -V SELECTCAR\n";
+
+// A cubic box of 10 Angstrom, four atoms, in the mode and with the selective line given.
+std::string box(bool direct, bool selective) {
+  std::string s =
+      "four atoms\n"
+      "   1.0000000000000000\n"
+      "    10.0000000000000000    0.0000000000000000    0.0000000000000000\n"
+      "     0.0000000000000000   10.0000000000000000    0.0000000000000000\n"
+      "     0.0000000000000000    0.0000000000000000   10.0000000000000000\n"
+      "   Cu   H\n"
+      "     2     2\n";
+  if (selective) s += "Selective dynamics\n";
+  if (direct)
+    s += "Direct\n"
+         "  0.2  0.5  0.5  F F F\n"
+         "  0.8  0.5  0.5  F F F\n"
+         "  0.5  0.5  0.5  T T T\n"
+         "  0.5  0.5  0.7  T T T\n";
+  else
+    s += "Cartesian\n"
+         "  2.0  5.0  5.0\n"
+         "  8.0  5.0  5.0\n"
+         "  5.0  5.0  5.0\n"
+         "  5.0  5.0  7.0\n";
+  return s;
+}
+
+std::string header_of(const std::string& output) {
+  std::istringstream in(output);
+  std::string line, header;
+  for (int i = 0; i < 9 && std::getline(in, line); ++i) header += line + "\n";
+  return header;
+}
+
+// The flags column of each coordinate line of an output.
+std::vector<std::string> flags_of(const std::string& output) {
+  std::istringstream in(output);
+  std::string line;
+  std::vector<std::string> flags;
+  for (int i = 0; std::getline(in, line); ++i)
+    if (i >= 9) flags.push_back(line.substr(line.size() - 5));
+  return flags;
+}
+
+TEST(Hessianpick, BundledExample) {
+  ScratchDir dir;
+  dir.write("CONTCAR", read_file(std::string(EXAMPLES_DIR) + "/CONTCAR"));
+  dir.write("SELECTCAR", read_file(std::string(EXAMPLES_DIR) + "/SELECTCAR"));
+  const ProcessResult r = hessianpick(dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, data("example.stdout"));
+  EXPECT_EQ(dir.read("CONTCARv"), data("example.CONTCARv"));
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"CONTCAR", "CONTCARv", "SELECTCAR"}));
+}
+
+TEST(Hessianpick, MinimumImageExclusionAndOwnRadii) {
+  ScratchDir dir;
+  dir.write("POSCAR", box(true, true));
+  // Atom 1 at x = 2 and atom 2 at x = 8: 4 Angstrom apart through the boundary. Atom 4 lies 2
+  // Angstrom from atom 3 but is excluded; atom 3 is listed first with a negative radius, then
+  // with a positive one, so it is selected.
+  dir.write("SEL", "1 4.0\n4 -1.0\n3 -2.0\n3 2.5\n");
+  const ProcessResult r = hessianpick(dir, {"-V", "SEL", "-POS", "POSCAR"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, banner_and_usage +
+                       "Read symbols:  Cu   H   \n"
+                       "Direct or Cartesian: Direct\n"
+                       "Total number of atoms:      4\n"
+                       "           4           1           4           3           3\n"
+                       "Atom    1 (Cu  ) Selected\n"
+                       "Atom    2 (Cu  ) Selected\n"
+                       "Atom    3 (H   ) Selected\n"
+                       "Atom    4 (H   ) eXcluded\n"
+                       "   9 modes will be calculated\n"
+                       "POSCARv file made from POSCAR and SEL files.\n");
+  const std::string out = dir.read("POSCARv");
+  EXPECT_EQ(flags_of(out), (std::vector<std::string>{"T T T", "T T T", "T T T", "F F F"}));
+  // Direct input is written back as fractions.
+  EXPECT_NE(out.find("\n  0.20000000000000001       0.50000000000000000       0.50000000000000000          T T T\n"),
+            std::string::npos)
+      << out;
+}
+
+TEST(Hessianpick, ZeroRadiusAndCartesianInput) {
+  ScratchDir dir;
+  dir.write("CONTCAR", box(false, false));
+  dir.write("SELECTCAR", "3 0.0\n");
+  const ProcessResult r = hessianpick(dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Direct or Cartesian: Cartesian\nTotal number of atoms:      4\n           1           3\nAtom    3 (H   ) Selected\n"
+                       "   3 modes will be calculated\n"),
+            std::string::npos)
+      << r.out;
+  const std::string out = dir.read("CONTCARv");
+  EXPECT_EQ(flags_of(out), (std::vector<std::string>{"F F F", "F F F", "T T T", "F F F"}));
+  EXPECT_NE(out.find("\n   5.0000000000000000        5.0000000000000000        7.0000000000000000          F F F\n"),
+            std::string::npos)
+      << out;
+}
+
+TEST(Hessianpick, SelectiveLineInTheInputDoesNotChangeTheHeader) {
+  ScratchDir with, without;
+  with.write("CONTCAR", box(true, true));
+  without.write("CONTCAR", box(true, false));
+  for (const ScratchDir* d : {&with, &without}) {
+    d->write("SELECTCAR", "1 0.5\n");
+    EXPECT_EQ(hessianpick(*d).status, 0);
+  }
+  const std::string header = header_of(with.read("CONTCARv"));
+  EXPECT_EQ(header, header_of(without.read("CONTCARv")));
+  EXPECT_EQ(header.substr(header.size() - 19 - 81), "Selective Dynamics\nDirect" + std::string(74, ' ') + "\n");
+  EXPECT_EQ(with.read("CONTCARv"), without.read("CONTCARv"));
+}
+
+TEST(Hessianpick, EmptySelection) {
+  ScratchDir dir;
+  dir.write("CONTCAR", box(true, true));
+  dir.write("SELECTCAR", "");
+  const ProcessResult r = hessianpick(dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Total number of atoms:      4\n           0\n   0 modes will be calculated\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(flags_of(dir.read("CONTCARv")), std::vector<std::string>(4, "F F F"));
+}
+
+TEST(Hessianpick, ReadingOfTheSelectionStopsAtTheFirstBadRecord) {
+  ScratchDir dir;
+  dir.write("CONTCAR", box(true, true));
+  // An index alone takes its radius from the next line; blank lines are passed over.
+  dir.write("SELECTCAR", "1\n 0.1\n\n2 0.1\nthree 0.1\n4 0.1\n");
+  const ProcessResult r = hessianpick(dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\n           2           1           2\n"), std::string::npos) << r.out;
+}
+
+struct MessageCase {
+  std::vector<std::string> args;
+  std::vector<std::string> files;
+  std::string last_line;
+};
+
+class Messages : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(Messages, StopWithStatusZero) {
+  const MessageCase& c = GetParam();
+  ScratchDir dir;
+  for (const auto& f : c.files) dir.write(f, f == "SELECTCAR" ? "1 0.0\n" : box(true, true));
+  const ProcessResult r = hessianpick(dir, c.args);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, banner_and_usage + c.last_line + "\n");
+  EXPECT_EQ(dir.files(), c.files);  // nothing written
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hessianpick, Messages,
+    testing::Values(
+        MessageCase{{}, {}, " EXIT !!! File CONTCAR is not available !!"},
+        MessageCase{{}, {"CONTCAR"}, " EXIT !!! File SELECTCAR is not available !!"},
+        MessageCase{{"-POS"}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
+        MessageCase{{"-POS", "-V", "SELECTCAR"}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
+        MessageCase{{"-POS", " "}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
+        MessageCase{{"-POS", "POSCAR", "-V"}, {}, " EXIT!!! Please indicate the name of the SELECTCAR file."},
+        MessageCase{{"-pos", "POSCAR"}, {"POSCAR", "SELECTCAR"}, " EXIT !!! File CONTCAR is not available !!"},
+        MessageCase{{"-V", "mine"}, {"CONTCAR"}, " EXIT !!! File mine is not available !!"}));
+
+TEST(Hessianpick, LongFileNamesAreTakenWhole) {
+  ScratchDir dir;
+  const std::string name = "CONTCAR_of_a_long_relaxation_run";  // longer than 20 characters
+  dir.write(name, box(true, true));
+  dir.write(name.substr(0, 20), "a different file\n");
+  dir.write("SELECTCAR", "1 0.0\n");
+  const ProcessResult r = hessianpick(dir, {"-POS", name});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(name + "v file made from " + name + " and SELECTCAR files.\n"), std::string::npos);
+  EXPECT_TRUE(dir.exists(name + "v"));
+}
+
+struct FailureCase {
+  const char* what;
+  std::string structure;
+  std::string selection;
+  std::string message;
+};
+
+class Failures : public testing::TestWithParam<FailureCase> {};
+
+// A failed run stops with status 2 and a message, and leaves an earlier output as it was.
+TEST_P(Failures, StatusTwoAndTheEarlierOutputKept) {
+  const FailureCase& c = GetParam();
+  ScratchDir dir;
+  dir.write("CONTCAR", c.structure);
+  dir.write("SELECTCAR", c.selection);
+  dir.write("CONTCARv", "an earlier output\n");
+  const ProcessResult r = hessianpick(dir);
+  EXPECT_EQ(r.status, 2) << c.what;
+  EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
+  EXPECT_EQ(dir.read("CONTCARv"), "an earlier output\n");
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"CONTCAR", "CONTCARv", "SELECTCAR"}));
+}
+
+std::string records(int n) {
+  std::string s;
+  for (int k = 1; k <= n; ++k) s += std::to_string(k % 4 + 1) + " 0.0\n";
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hessianpick, Failures,
+    testing::Values(
+        FailureCase{"index beyond the arrays", box(true, true), "1001 0.5\n",
+                    "Index '1001' of dimension 1 of array 'yttt' above upper bound of 1000"},
+        FailureCase{"index zero", box(true, true), "0 0.5\n", "array 'yttt' below lower bound of 1"},
+        FailureCase{"index beyond the atoms read", box(true, true), "1 0.5\n5 0.5\n",
+                    "SELECTCAR record 2 names atom 5, but CONTCAR holds 4 atoms"},
+        FailureCase{"300 records", box(true, true), records(300),
+                    "Index '301' of dimension 1 of array 'atom' above upper bound of 300"},
+        FailureCase{"truncated structure", box(true, true).substr(0, box(true, true).size() - 30), "1 0.5\n",
+                    "unit 11, file 'CONTCAR'"},
+        FailureCase{"old layout without symbols", "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n 1 2\nDirect\n0 0 0\n0 0 0\n0 0 0\n",
+                    "1 0.5\n", "unit 11, file 'CONTCAR'"}));
+
+TEST(Hessianpick, TwoHundredNinetyNineRecordsAreUsed) {
+  ScratchDir dir;
+  dir.write("CONTCAR", box(true, true));
+  dir.write("SELECTCAR", records(299));
+  const ProcessResult r = hessianpick(dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\n         299           2           3           4"), std::string::npos);
+  EXPECT_NE(r.out.find("  12 modes will be calculated\n"), std::string::npos);
+}
+
+TEST(Hessianpick, MoreThanAThousandAtoms) {
+  ScratchDir dir;
+  std::string s = "big\n1.0\n10 0 0\n0 10 0\n0 0 10\nH\n1001\nDirect\n";
+  for (int i = 0; i < 1001; ++i) s += "0.1 0.1 0.1\n";
+  dir.write("CONTCAR", s);
+  dir.write("SELECTCAR", "1 0.0\n");
+  const ProcessResult r = hessianpick(dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Index '1001' of dimension 1 of array 'symbols' above upper bound of 1000"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(dir.exists("CONTCARv"));
+}
+
+TEST(Hessianpick, RealStructures) {
+  struct Case {
+    const char* file;
+    const char* mode;
+    int nat;
+  };
+  for (const Case& c : {Case{"CONTCAR.PbPc_sd", "Direct", 57}, Case{"POSCAR.Ag44SR30_cartesian_sd", "Cartesian", 494},
+                        Case{"CONTCAR.MD", "Direct", 50}}) {
+    ScratchDir dir;
+    dir.write("CONTCAR", read_file(std::string(SAMPLES_DIR) + "/" + c.file));
+    dir.write("SELECTCAR", "1 3.0\n");
+    const ProcessResult r = hessianpick(dir);
+    EXPECT_EQ(r.status, 0) << c.file << r.err;
+    EXPECT_NE(r.out.find(std::string("Direct or Cartesian: ") + c.mode + "\n"), std::string::npos) << c.file;
+    const auto flags = flags_of(dir.read("CONTCARv"));
+    EXPECT_EQ(static_cast<int>(flags.size()), c.nat) << c.file;
+    EXPECT_EQ(flags.front(), "T T T") << c.file;
+  }
+}
+
+}  // namespace
