@@ -303,11 +303,9 @@ class Array {
   void create(const std::array<Dim, R>& dims, SL where) {
     Shape<R> shape(dims);
     const auto count = static_cast<std::size_t>(shape.size);
-    try {
-      data_.reset(new T[count]());
-    } catch (const std::bad_alloc&) {
-      allocation_stop(count * sizeof(T), "Cannot allocate memory", where);
-    }
+    T* memory = count <= std::size_t(-1) / sizeof(T) ? new (std::nothrow) T[count]() : nullptr;
+    if (!memory) allocation_stop(count * sizeof(T), "Cannot allocate memory", where);
+    data_.reset(memory);
     shape_ = shape;
     allocated_ = true;
     rebind();

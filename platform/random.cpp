@@ -40,7 +40,7 @@ double random_number() {
 
 void minstd_seed(std::int32_t seed) {
   // The state must lie in 1 .. 2^31 - 2; 0 and multiples of the modulus are mapped to 1.
-  std::uint32_t s = static_cast<std::uint32_t>(seed) % std::minstd_rand::modulus;
+  const auto s = static_cast<std::uint32_t>(static_cast<std::uint32_t>(seed) % std::minstd_rand::modulus);
   minstd_engine().seed(s == 0 ? 1u : s);
 }
 
