@@ -236,7 +236,7 @@ void write_fmt_noadvance(Unit unit, std::string_view layout, const A&... values)
 }
 template <class... A>
 void write_fmt(OutText text, std::string_view layout, const A&... values) {
-  TextRecords out(text.text);
+  TextRecords out(text.text, text.where);
   io_detail::with_out(
       [&](std::span<const io_detail::OutValue> v) { io_detail::write_layout(out, layout, v, true, text.where); },
       values...);
@@ -252,7 +252,7 @@ void write_free(Unit unit, const A&... values) {
 }
 template <class... A>
 void write_free(OutText text, const A&... values) {
-  TextRecords out(text.text);
+  TextRecords out(text.text, text.where);
   io_detail::with_out(
       [&](std::span<const io_detail::OutValue> v) { io_detail::write_list(out, v, text.where); }, values...);
   out.finish();
@@ -278,14 +278,14 @@ IoStatus read_fmt_status(Unit unit, std::string_view layout, A&&... targets) {
 }
 template <class... A>
 void read_fmt(InText text, std::string_view layout, A&&... targets) {
-  TextRecords in(text.text);
+  TextRecords in(text.text, text.where);
   io_detail::with_in(
       [&](std::span<const io_detail::InRef> t) { return io_detail::read_layout(in, layout, t, true, text.where); },
       io_detail::as_target(std::forward<A>(targets))...);
 }
 template <class... A>
 IoStatus read_fmt_status(InText text, std::string_view layout, A&&... targets) {
-  TextRecords in(text.text);
+  TextRecords in(text.text, text.where);
   return io_detail::with_in(
       [&](std::span<const io_detail::InRef> t) { return io_detail::read_layout(in, layout, t, false, text.where); },
       io_detail::as_target(std::forward<A>(targets))...);
@@ -308,14 +308,14 @@ IoStatus read_free_status(Unit unit, A&&... targets) {
 }
 template <class... A>
 void read_free(InText text, A&&... targets) {
-  TextRecords in(text.text);
+  TextRecords in(text.text, text.where);
   io_detail::with_in(
       [&](std::span<const io_detail::InRef> t) { return io_detail::read_list(in, t, true, text.where); },
       io_detail::as_target(std::forward<A>(targets))...);
 }
 template <class... A>
 IoStatus read_free_status(InText text, A&&... targets) {
-  TextRecords in(text.text);
+  TextRecords in(text.text, text.where);
   return io_detail::with_in(
       [&](std::span<const io_detail::InRef> t) { return io_detail::read_list(in, t, false, text.where); },
       io_detail::as_target(std::forward<A>(targets))...);

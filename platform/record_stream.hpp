@@ -3,6 +3,8 @@
 // are the two kinds; the engines see only this interface.
 #pragma once
 
+#include <cstddef>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -31,27 +33,32 @@ class RecordStream {
 };
 
 // A text variable as a one-record file (or, for writing, its fixed length as the record length).
-// Writing more records than it holds, or a record longer than the text, stops the run.
+// Writing more records than it holds, or a record longer than the text, stops the run ("End of
+// record"), naming the statement's position `where`.
 class TextRecords final : public RecordStream {
  public:
-  explicit TextRecords(std::string& text) : target_(&text), source_(text) {}
-  explicit TextRecords(std::string_view text) : source_(text) {}
+  explicit TextRecords(std::string& text, std::source_location where = std::source_location::current())
+      : target_(&text), source_(text), where_(where) {}
+  explicit TextRecords(std::string_view text, std::source_location where = std::source_location::current())
+      : source_(text), where_(where) {}
 
   bool next_record(std::string_view& record) override;
   void back_one_record() override;
   std::string& open_record() override { return pending_; }
   void end_record() override;
-  std::string describe() const override { return "internal file"; }
+  std::string describe() const override;
   std::size_t record_length() const override { return source_.size(); }
 
-  // Whether the write ended at least one record (a write with no record leaves the text blank).
+  // Ends a write: a text that received no record is left blank. Whether a record was written.
   bool finish();
 
  private:
   std::string* target_ = nullptr;
   std::string_view source_;
+  std::source_location where_;
   std::string pending_;
   int records_ = 0;
+  bool consumed_ = false;
 };
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <cxxabi.h>
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -15,12 +17,35 @@ namespace {
 
 StopHandler current_handler = &terminate_process;
 
+// "#2  platform::runtime_stop(...) in ./Hessianpick": one line per frame, names demangled.
 void write_backtrace() {
   void* frames[64];
   const int count = backtrace(frames, 64);
   std::fputs("\nError termination. Backtrace:\n", stderr);
-  std::fflush(stderr);
-  backtrace_symbols_fd(frames, count, STDERR_FILENO);
+  char** symbols = backtrace_symbols(frames, count);
+  if (!symbols) {
+    std::fflush(stderr);
+    backtrace_symbols_fd(frames, count, STDERR_FILENO);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    // Each symbol reads "binary(mangled+offset) [address]".
+    std::string text = symbols[i];
+    const auto open = text.find('(');
+    const auto plus = text.find('+', open);
+    std::string binary = text.substr(0, open);
+    std::string name = "??";
+    if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
+      name = text.substr(open + 1, plus - open - 1);
+      int status = 0;
+      if (char* demangled = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status)) {
+        name = demangled;
+        std::free(demangled);
+      }
+    }
+    std::fprintf(stderr, "#%-2d %s in %s\n", i, name.c_str(), binary.c_str());
+  }
+  std::free(symbols);
 }
 
 [[noreturn]] void dispatch(StopInfo info) {

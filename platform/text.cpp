@@ -36,9 +36,10 @@ bool same_text(std::string_view a, std::string_view b) { return trim(a) == trim(
 void require_length(std::string_view text, std::size_t length, std::string_view name,
                     std::source_location where) {
   if (text.size() != length)
-    runtime_stop("Actual string length is shorter than the declared one for dummy argument '" +
-                     std::string(name) + "' (" + std::to_string(text.size()) + "/" + std::to_string(length) +
-                     ")",
+    runtime_stop(std::string("Actual string length ") +
+                     (text.size() < length ? "is shorter than" : "does not match") +
+                     " the declared one for dummy argument '" + std::string(name) + "' (" +
+                     std::to_string(text.size()) + "/" + std::to_string(length) + ")",
                  where);
 }
 

@@ -1,0 +1,47 @@
+// POSCAR/CONTCAR structure files, complete: the general reader, which keeps the scale, the full
+// lattice vectors and the selective-dynamics flags and creates the per-atom arrays; its inverse
+// writer; and the writer of a generated box (cell built from edge lengths, atoms in a given order,
+// species formed from runs of equal symbols).
+#pragma once
+
+#include <string>
+
+#include "platform/array.hpp"
+
+namespace toolbox_molecules {
+
+// Reads a whole structure from `unit` (positioned at its title line) and reports the symbols, the
+// coordinate mode and the atom count on `msgunit`. `title` (at least 80 characters) receives line 1
+// in its first 80; `symbat`, `xx`, `yy`, `zz` and `optseldyn` are created here with nat entries and
+// must not exist on entry. `optseldyn`(i) holds the three flags of atom i separated by blanks
+// ("T T F") when the file has a selective line (seldyn = 1), blanks otherwise. `symbdif` (texts of
+// 4 characters) and `nsymbdif` are the caller's, large enough for the species of the file.
+void read_poscargen(int msgunit, int unit, double& scale, platform::ArrayView<double> a1,
+                    platform::ArrayView<double> a2, platform::ArrayView<double> a3, std::string& title,
+                    int& nat, platform::Array<std::string>& symbat, platform::Array<double>& xx,
+                    platform::Array<double>& yy, platform::Array<double>& zz, int& seldyn,
+                    platform::Array<std::string>& optseldyn, int& direct, int& nsp,
+                    platform::ArrayView<int> nsymbdif, platform::ArrayView<std::string> symbdif);
+
+// Writes on `unit` what read_poscargen read: title, scale, cell, symbols and counts, the selective
+// line when seldyn is not 0, the coordinate mode and the coordinates (with the flags when seldyn is
+// not 0). `msgunit` and `symbat` are not used.
+void write_poscargen(int msgunit, int unit, double scale, platform::ArrayView<const double> a1,
+                     platform::ArrayView<const double> a2, platform::ArrayView<const double> a3,
+                     const std::string& title, int nat, platform::ArrayView<const std::string> symbat,
+                     platform::ArrayView<const double> x, platform::ArrayView<const double> y,
+                     platform::ArrayView<const double> z, int seldyn,
+                     platform::ArrayView<const std::string> optseldyn, int direct, int nsp,
+                     platform::ArrayView<const int> nsymbdif, platform::ArrayView<const std::string> symbdif);
+
+// Writes a generated box on `unit`: atoms in the order ind(1..nat), the cell of kind itype (1 cubic
+// a, 2 tetragonal a a c, 3 orthorhombic a b c, 4 hexagonal a b c; any other kind writes no cell)
+// and the mode word `directcart` (at least 9 characters). With logunit > 0 the kind's name and the
+// cell lines are echoed on logunit. The angles and the last argument are not used.
+void write_poscar(int unit, int logunit, int itype, double a, double b, double c, double alpha, double beta,
+                  double gamma, const std::string& title, int nat, platform::ArrayView<const std::string> symbat,
+                  platform::ArrayView<const double> x, platform::ArrayView<const double> y,
+                  platform::ArrayView<const double> z, platform::ArrayView<const int> ind,
+                  const std::string& directcart, int unused);
+
+}  // namespace toolbox_molecules

@@ -1,0 +1,35 @@
+// XYZ molecular-structure frames: atom count, title, then one line per atom with its symbol and
+// Cartesian coordinates (Angstrom). A file of several frames is read or written frame by frame.
+#pragma once
+
+#include <string>
+
+#include "platform/array.hpp"
+
+namespace toolbox_molecules {
+
+// Writes one frame on `unit` and flushes it: the count, the first 80 characters of `txyzloc` (at
+// least 80 long) and nat lines `(a4,3(2x,f18.10))`. Symbols are texts of 4 characters.
+void writexyz(int unit, int nat, const std::string& txyzloc, platform::ArrayView<const std::string> sloc,
+              platform::ArrayView<const double> xloc, platform::ArrayView<const double> yloc,
+              platform::ArrayView<const double> zloc);
+// The same with the title written whole, trailing blanks included.
+void writexyz2(int unit, int nat, const std::string& title, platform::ArrayView<const std::string> sloc,
+               platform::ArrayView<const double> xloc, platform::ArrayView<const double> yloc,
+               platform::ArrayView<const double> zloc);
+
+// Reads one frame from `unit` into the caller's arrays (symbols of 4 characters); the title line
+// is read with (a80) into `title`, of any length.
+void readxyz(int unit, int& nat, std::string& title, platform::ArrayView<std::string> sloc,
+             platform::ArrayView<double> xloc, platform::ArrayView<double> yloc, platform::ArrayView<double> zloc);
+
+// Reads one frame into arrays created here with nat entries (they must not exist on entry); the
+// title goes into the first 80 characters of `txyzloc` (at least 80 long).
+void readxyza(int unit, int& nat, std::string& txyzloc, platform::Array<std::string>& sloc,
+              platform::Array<double>& xloc, platform::Array<double>& yloc, platform::Array<double>& zloc);
+
+// Multiplies every element of x, y and z by f, over their whole extent (nat is not used).
+void scalexyz(int nat, platform::ArrayView<double> x, platform::ArrayView<double> y, platform::ArrayView<double> z,
+              double f);
+
+}  // namespace toolbox_molecules
