@@ -16,8 +16,8 @@ std::mt19937_64& uniform_engine() {
   return engine;
 }
 
-std::minstd_rand& minstd_engine() {
-  static std::minstd_rand engine;
+std::minstd_rand0& minstd_engine() {
+  static std::minstd_rand0 engine;
   return engine;
 }
 
@@ -40,14 +40,15 @@ double random_number() {
 
 void minstd_seed(std::int32_t seed) {
   // The state must lie in 1 .. 2^31 - 2; 0 and multiples of the modulus are mapped to 1.
-  const auto s = static_cast<std::uint32_t>(static_cast<std::uint32_t>(seed) % std::minstd_rand::modulus);
+  const auto s = static_cast<std::uint32_t>(static_cast<std::uint32_t>(seed) % std::minstd_rand0::modulus);
   minstd_engine().seed(s == 0 ? 1u : s);
 }
 
 float minstd_draw() {
   const auto state = minstd_engine()();
-  // (state - 1) / (m - 1) lies in [0, 1); rounding to single precision may reach 1, which is kept out.
-  float u = static_cast<float>(static_cast<double>(state - 1) / static_cast<double>(std::minstd_rand::modulus - 1));
+  // (state - 1) / (m - 1) in single precision, both terms rounded first; the largest states round
+  // to 1, which is kept out of the range.
+  const float u = static_cast<float>(state - 1) / static_cast<float>(std::minstd_rand0::modulus - 1);
   return u < 1.0f ? u : 0x1.fffffep-1f;
 }
 

@@ -1,0 +1,241 @@
+// The symmetric eigensolvers checked against each other and against the defining properties:
+// A v = lambda v, orthonormal vectors, ascending order, on random matrices of orders 1 to 50 and
+// on matrices with repeated eigenvalues.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/array.hpp"
+#include "platform/units.hpp"
+#include "toolbox/maths/ewevge.hpp"
+#include "toolbox/maths/givens.hpp"
+#include "toolbox/maths/jacobi.hpp"
+
+namespace {
+
+using platform::Array;
+using namespace toolbox_maths;
+
+using Matrix = std::vector<std::vector<double>>;
+
+// One solver's answer: ascending eigenvalues and the vectors as columns (vec[k][r]).
+struct Eigen {
+  std::string solver;
+  std::vector<double> values;
+  Matrix vectors;
+};
+
+Matrix random_symmetric(int n, std::mt19937& gen) {
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  Matrix a(n, std::vector<double>(n));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j) a[i][j] = a[j][i] = u(gen);
+  return a;
+}
+
+// Q diag(values) Q^T with Q from the eigenvectors of a random matrix.
+Matrix with_spectrum(const std::vector<double>& values, std::mt19937& gen) {
+  const int n = static_cast<int>(values.size());
+  Matrix r = random_symmetric(n, gen);
+  Array<double, 2> c("c", n, n);
+  Array<double, 2> q("t", n, n);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) c(i, j) = r[i - 1][j - 1];
+  hdiag(n, c, q);
+  Matrix a(n, std::vector<double>(n, 0.0));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k) a[i][j] += q(i + 1, k + 1) * values[k] * q(j + 1, k + 1);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < i; ++j) a[i][j] = a[j][i];
+  return a;
+}
+
+Eigen by_hdiag(const Matrix& a) {
+  const int n = static_cast<int>(a.size());
+  Array<double, 2> c("c", n, n);
+  Array<double, 2> t("t", n, n);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) c(i, j) = a[i - 1][j - 1];
+  hdiag(n, c, t);
+  Eigen r{"hdiag", std::vector<double>(n), Matrix(n, std::vector<double>(n))};
+  for (int k = 1; k <= n; ++k) {
+    r.values[k - 1] = c(k, k);
+    for (int i = 1; i <= n; ++i) r.vectors[k - 1][i - 1] = t(i, k);
+  }
+  return r;
+}
+
+Eigen by_calljacobi(const Matrix& a) {
+  const int n = static_cast<int>(a.size());
+  Array<double, 2> mat("mat", n, n);
+  Array<double> ev("eigenv", n);
+  Array<double, 2> vec("eigenvect", n, n);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) mat(i, j) = a[i - 1][j - 1];
+  calljacobi(mat, n, ev, vec, 1);
+  Eigen r{"jacobi", std::vector<double>(n), Matrix(n, std::vector<double>(n))};
+  for (int k = 1; k <= n; ++k) {
+    r.values[k - 1] = ev(k);
+    for (int i = 1; i <= n; ++i) r.vectors[k - 1][i - 1] = vec(i, k);
+  }
+  return r;
+}
+
+Eigen by_givens(const Matrix& a) {
+  const int n = static_cast<int>(a.size());
+  Array<double> h("h", n * (n + 1) / 2);
+  int pos = 1;
+  for (int i = 0; i < n; ++i)
+    for (int j = i; j < n; ++j) h(pos++) = a[i][j];
+  Array<double> e("e", n);
+  Array<double> v("v", n * n);
+  {
+    platform::ConsoleCapture quiet;  // diagnostic records, if any, stay out of the test log
+    givens(6, h, e, v, n, n, n);
+  }
+  Eigen r{"givens", std::vector<double>(n), Matrix(n, std::vector<double>(n))};
+  for (int k = 1; k <= n; ++k) {
+    r.values[k - 1] = e(k);
+    for (int i = 1; i <= n; ++i) r.vectors[k - 1][i - 1] = v((k - 1) * n + i);
+  }
+  return r;
+}
+
+Eigen by_ewevge(const Matrix& a) {
+  const int n = static_cast<int>(a.size());
+  Array<double, 2> am("a", n, n);
+  Array<double, 2> bm("b", n, n);
+  Array<double> d("d", n);
+  Array<double> e("e", n);
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) am(i, j) = a[i - 1][j - 1];
+    bm(i, i) = 1.0;
+  }
+  int ierr = -1;
+  ewevge(n, n, n, am, bm, d, e, 1, -1, ierr);
+  EXPECT_EQ(ierr, 0);
+  Eigen r{"ewevge", std::vector<double>(n), Matrix(n, std::vector<double>(n))};
+  for (int k = 1; k <= n; ++k) {
+    r.values[k - 1] = d(k);
+    for (int i = 1; i <= n; ++i) r.vectors[k - 1][i - 1] = am(i, k);
+  }
+  return r;
+}
+
+std::vector<double> jacscf_values(const Matrix& a) {
+  const int n = static_cast<int>(a.size());
+  Array<double> p("a", n * (n + 1) / 2);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= i; ++j) p(i * (i - 1) / 2 + j) = a[i - 1][j - 1];
+  Array<double> b("b", n * n);
+  Array<double> c("c", n);
+  jacscf(p, b, c, n, n, 0, 1e-12);
+  std::vector<double> values(c.begin(), c.end());
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
+// hdiag stops rotating once every off-diagonal element is at most 1e-9: its residuals are of
+// that size (column norms of what is left), the others' of the rounding errors.
+double residual_tolerance(const Eigen& r, int n) {
+  return r.solver == "hdiag" ? 1e-9 * std::sqrt(static_cast<double>(n)) : 1e-10;
+}
+
+// Residual, orthonormality and order of one answer.
+void check_properties(const Matrix& a, const Eigen& r, double tol) {
+  const int n = static_cast<int>(a.size());
+  const double residual_tol = std::max(tol, residual_tolerance(r, n));
+  for (int k = 0; k < n; ++k) {
+    if (k > 0) {
+      EXPECT_LE(r.values[k - 1], r.values[k]) << r.solver << " order, n = " << n;
+    }
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i) {
+      double av = 0.0;
+      for (int j = 0; j < n; ++j) av += a[i][j] * r.vectors[k][j];
+      worst = std::max(worst, std::fabs(av - r.values[k] * r.vectors[k][i]));
+    }
+    EXPECT_LE(worst, residual_tol) << r.solver << " residual of vector " << k + 1 << ", n = " << n;
+    for (int l = 0; l <= k; ++l) {
+      double dot = 0.0;
+      for (int i = 0; i < n; ++i) dot += r.vectors[k][i] * r.vectors[l][i];
+      EXPECT_NEAR(dot, k == l ? 1.0 : 0.0, tol) << r.solver << " vectors " << k + 1 << ", " << l + 1 << ", n = " << n;
+    }
+  }
+}
+
+// Same eigenvalues; same vectors up to sign where the eigenvalue is well separated (not for
+// hdiag, whose vectors are good to its 1e-9 threshold only).
+void check_agreement(const Eigen& ref, const Eigen& other, double tol) {
+  const int n = static_cast<int>(ref.values.size());
+  for (int k = 0; k < n; ++k) {
+    EXPECT_NEAR(ref.values[k], other.values[k], tol) << ref.solver << " / " << other.solver << " value " << k + 1
+                                                     << ", n = " << n;
+    double gap = 1e300;
+    if (k > 0) gap = std::min(gap, ref.values[k] - ref.values[k - 1]);
+    if (k + 1 < n) gap = std::min(gap, ref.values[k + 1] - ref.values[k]);
+    if (gap < 1e-3 || other.solver == "hdiag") continue;
+    double dot = 0.0;
+    for (int i = 0; i < n; ++i) dot += ref.vectors[k][i] * other.vectors[k][i];
+    const double sign = dot < 0.0 ? -1.0 : 1.0;
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i) worst = std::max(worst, std::fabs(ref.vectors[k][i] - sign * other.vectors[k][i]));
+    EXPECT_LE(worst, tol) << ref.solver << " / " << other.solver << " vector " << k + 1 << ", n = " << n;
+  }
+}
+
+TEST(EigenAgreement, FourSolversAgreeOnRandomMatricesOfOrders1To50) {
+  std::mt19937 gen(20190407);
+  for (int n = 1; n <= 50; ++n) {
+    const Matrix a = random_symmetric(n, gen);
+    const Eigen h = by_hdiag(a);
+    const Eigen j = by_calljacobi(a);
+    const Eigen solvers[] = {h, j, by_givens(a), by_ewevge(a)};
+    for (const Eigen& r : solvers) {
+      check_properties(a, r, 1e-10);
+      check_agreement(j, r, 1e-10);
+    }
+    const std::vector<double> scf = jacscf_values(a);
+    for (int k = 0; k < n; ++k) EXPECT_NEAR(scf[k], j.values[k], 1e-10) << "jacscf value " << k + 1 << ", n = " << n;
+    // hdiag alone fixes the sign of its vectors
+    for (int k = 0; k < n; ++k) EXPECT_GE(h.vectors[k][0], 0.0);
+  }
+}
+
+TEST(EigenAgreement, RepeatedEigenvalues) {
+  std::mt19937 gen(5);
+  const std::vector<std::vector<double>> spectra = {
+      {2.0, 2.0},
+      {1.0, 1.0, 1.0},
+      {-1.0, 3.0, 3.0},
+      {1.0, 1.0, 1.0, 2.0, 2.0, 5.0},
+      {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, -2.0, 4.0},
+      {-3.0, -3.0, 0.0, 0.0, 0.0, 7.0, 7.0, 7.0, 7.0, 7.0, 1.0, 1.0},
+  };
+  for (const auto& spectrum : spectra) {
+    const Matrix a = with_spectrum(spectrum, gen);
+    std::vector<double> expected = spectrum;
+    std::sort(expected.begin(), expected.end());
+    for (const Eigen& r : {by_hdiag(a), by_calljacobi(a), by_givens(a), by_ewevge(a)}) {
+      check_properties(a, r, 1e-10);
+      for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_NEAR(r.values[k], expected[k], 1e-10) << r.solver << " value " << k + 1;
+    }
+  }
+}
+
+TEST(EigenAgreement, DiagonalAndIdentityMatrices) {
+  // Already diagonal, with a repeated value: every solver must still return a full basis
+  for (const Matrix& a : {Matrix{{3.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 2.0}},
+                          Matrix{{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}},
+                          Matrix{{2.0, 0.0, 0.0, 0.0}, {0.0, -1.0, 0.0, 0.0}, {0.0, 0.0, 2.0, 0.0}, {0.0, 0.0, 0.0, -1.0}}}) {
+    for (const Eigen& r : {by_hdiag(a), by_calljacobi(a), by_givens(a), by_ewevge(a)}) check_properties(a, r, 1e-12);
+  }
+}
+
+}  // namespace

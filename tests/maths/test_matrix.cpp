@@ -1,0 +1,152 @@
+// Matrix utilities: unpacking and packing, the Gauss-Jordan inverse (A·A⁻¹ = I, zero pivots,
+// singular matrices) and the product.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/array.hpp"
+#include "platform/units.hpp"
+#include "support/stops.hpp"
+#include "toolbox/maths/matrix.hpp"
+
+namespace {
+
+using platform::Array;
+using platform::ConsoleCapture;
+using namespace toolbox_maths;
+
+using Rows = std::vector<std::vector<double>>;
+
+Array<double, 2> matrix(const Rows& rows, const char* name = "matrix") {
+  const int n = static_cast<int>(rows.size());
+  const int m = static_cast<int>(rows.front().size());
+  Array<double, 2> a(name, n, m);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= m; ++j) a(i, j) = rows[i - 1][j - 1];
+  return a;
+}
+
+void expect_matrix(const Array<double, 2>& a, const Rows& rows, double tol = 0.0) {
+  for (int i = 1; i <= a.extent(1); ++i)
+    for (int j = 1; j <= a.extent(2); ++j) EXPECT_NEAR(a(i, j), rows[i - 1][j - 1], tol) << i << "," << j;
+}
+
+TEST(Packing, Tab1d2VctFillsColumnByColumn) {
+  Array<double> g("gvec", 6);
+  for (int k = 1; k <= 6; ++k) g(k) = k;
+  Array<double, 2> v("vect", 2, 2);
+  tab1d_2_vct(2, g, v);
+  expect_matrix(v, {{1, 3}, {2, 4}});
+  tab1d_2_vct(0, g, v);
+  expect_matrix(v, {{1, 3}, {2, 4}});
+  Array<double, 2> v3("vect", 3, 3);
+  EXPECT_STOP(tab1d_2_vct(3, g, v3), 2, "'gvec'");
+  EXPECT_STOP(tab1d_2_vct(3, Array<double>("gvec", 9), v), 2, "'vect'");
+}
+
+TEST(Packing, MrToV1rsupTakesTheLowerTriangleByColumns) {
+  const auto mr = matrix({{11, 12, 13}, {21, 22, 23}, {31, 32, 33}}, "mr");
+  Array<double> v1("v1", 7);
+  mr_to_v1rsup(mr, v1, 3);
+  const double expected[] = {11, 21, 31, 22, 32, 33, 0};
+  for (int k = 1; k <= 7; ++k) EXPECT_EQ(v1(k), expected[k - 1]) << k;
+  v1.fill(-1.0);
+  mr_to_v1rsup(mr, v1, 0);
+  EXPECT_EQ(v1(1), -1.0);
+  Array<double> short_v1("v1", 5);
+  EXPECT_STOP(mr_to_v1rsup(mr, short_v1, 3), 2, "'v1'");
+  EXPECT_STOP(mr_to_v1rsup(mr, v1, 4), 2, "'mr'");
+}
+
+TEST(Findinv, ZeroPivotsAreMendedFromALowerRow) {
+  struct Case {
+    Rows a, inverse;
+  } cases[] = {
+      {{{0, 1}, {1, 0}}, {{0, 1}, {1, 0}}},
+      {{{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}},
+      {{{4}}, {{0.25}}},
+      {{{2, 0}, {0, 0.5}}, {{0.5, 0}, {0, 2}}},
+      {{{0, 2, 0}, {0, 0, 4}, {1, 0, 0}}, {{0, 0, 1}, {0.5, 0, 0}, {0, 0.25, 0}}},
+  };
+  for (const Case& c : cases) {
+    const auto a = matrix(c.a);
+    const int n = static_cast<int>(c.a.size());
+    Array<double, 2> inv("inverse", n, n);
+    int errorflag = 7;
+    findinv(a, inv, n, errorflag);
+    EXPECT_EQ(errorflag, 0);
+    expect_matrix(inv, c.inverse, 1e-15);
+  }
+}
+
+TEST(Findinv, TimesTheMatrixGivesTheIdentity) {
+  std::mt19937 gen(17);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int n = 1; n <= 7; ++n) {
+    Array<double, 2> a("matrix", n, n);
+    for (double& v : a) v = u(gen);
+    for (int k = 1; k <= n; ++k) a(k, k) += 2.0;  // well conditioned
+    if (n >= 3) a(1, 1) = 0.0;                     // and a zero first pivot
+    Array<double, 2> inv("inverse", n, n), left("p", n, n), right("p", n, n);
+    int errorflag = 1;
+    findinv(a, inv, n, errorflag);
+    ASSERT_EQ(errorflag, 0) << n;
+    matmult(a, inv, right);
+    matmult(inv, a, left);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) {
+        EXPECT_NEAR(right(i, j), i == j ? 1.0 : 0.0, 1e-13) << n << ": " << i << "," << j;
+        EXPECT_NEAR(left(i, j), i == j ? 1.0 : 0.0, 1e-13) << n << ": " << i << "," << j;
+      }
+  }
+}
+
+TEST(Findinv, SingularMatricesAreReported) {
+  const Rows singular[] = {
+      {{1, 0, 0}, {2, 0, 1}, {3, 0, 5}},  // a zero column: no row mends the pivot
+      {{1, 2}, {2, 4}},                   // a zero left on the diagonal
+      {{0}},
+  };
+  ConsoleCapture console;
+  for (const Rows& rows : singular) {
+    const int n = static_cast<int>(rows.size());
+    Array<double, 2> inv("inverse", n, n);
+    inv.fill(5.0);
+    int errorflag = 0;
+    findinv(matrix(rows), inv, n, errorflag);
+    EXPECT_EQ(errorflag, -1);
+    for (double v : inv) EXPECT_EQ(v, 0.0);
+  }
+  EXPECT_EQ(console.text(), " Matrix is non - invertible\n Matrix is non - invertible\n Matrix is non - invertible\n");
+}
+
+TEST(Findinv, OrderZeroAndShortArrays) {
+  Array<double, 2> a("matrix", 2, 2), inv("inverse", 2, 2);
+  int errorflag = 3;
+  findinv(a, inv, 0, errorflag);
+  EXPECT_EQ(errorflag, 0);
+  EXPECT_STOP(findinv(a, inv, 3, errorflag), 2, "matrix");
+}
+
+TEST(Matmult, ProductOverTheShapesOfTheFactors) {
+  const auto m1 = matrix({{1, 2, 3}, {4, 5, 6}}, "m1");
+  const auto m2 = matrix({{1, 0, 2, -1}, {0, 1, 1, 2}, {1, 1, 0, 0.5}}, "m2");
+  Array<double, 2> p("m1tm2", 2, 4);
+  matmult(m1, m2, p);
+  expect_matrix(p, {{4, 5, 4, 4.5}, {10, 11, 13, 9}});
+
+  // A larger result: the entries beyond the product are cleared.
+  Array<double, 2> big("m1tm2", 3, 5);
+  big.fill(8.0);
+  matmult(m1, m2, big);
+  expect_matrix(big, {{4, 5, 4, 4.5, 0}, {10, 11, 13, 9, 0}, {0, 0, 0, 0, 0}});
+
+  Array<double, 2> small("m1tm2", 2, 3);
+  EXPECT_STOP(matmult(m1, m2, small), 2, "'m1tm2'");
+  const auto m2short = matrix({{1, 0}, {0, 1}}, "m2");
+  Array<double, 2> p2("m1tm2", 2, 2);
+  EXPECT_STOP(matmult(m1, m2short, p2), 2, "'m2'");
+}
+
+}  // namespace

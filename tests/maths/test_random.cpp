@@ -1,0 +1,348 @@
+// Random numbers: clock seeding of the platform generator, draws in ranges, sets of distinct
+// integers, and the generators with kept state (ran1, ranr, gasdev, random).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/array.hpp"
+#include "platform/clock.hpp"
+#include "platform/random.hpp"
+#include "platform/units.hpp"
+#include "support/stops.hpp"
+#include "toolbox/maths/random.hpp"
+
+namespace {
+
+using platform::Array;
+using platform::ConsoleCapture;
+using namespace toolbox_maths;
+
+// A fixed seed of the platform generator, so that the draws of a test repeat.
+void seed_platform(std::int32_t base) {
+  std::vector<std::int32_t> seed(static_cast<std::size_t>(platform::random_seed_size()));
+  for (std::size_t i = 0; i < seed.size(); ++i) seed[i] = base + static_cast<std::int32_t>(i);
+  platform::random_seed_put(seed);
+}
+
+std::vector<double> draws(int n) {
+  std::vector<double> v;
+  for (int k = 0; k < n; ++k) v.push_back(platform::random_number());
+  return v;
+}
+
+// --- clock seeding -------------------------------------------------------------------------
+
+TEST(ClockSeeding, Seed2DependsOnlyOnTheClockReading) {
+  // Retry until no millisecond boundary falls between the two clock reads around the call.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::int32_t before = platform::system_clock_ms();
+    init_random_seed2();
+    const std::int32_t after = platform::system_clock_ms();
+    if (before != after) continue;
+    const auto first = draws(4);
+    // The documented seed: clock + 37·(i - 1).
+    std::vector<std::int32_t> seed(static_cast<std::size_t>(platform::random_seed_size()));
+    for (std::size_t i = 0; i < seed.size(); ++i) seed[i] = before + 37 * static_cast<std::int32_t>(i);
+    platform::random_seed_put(seed);
+    EXPECT_EQ(draws(4), first);
+    return;
+  }
+  FAIL() << "the clock never held still";
+}
+
+TEST(ClockSeeding, TwoCallsWithinOneMillisecondRepeatTheDraws) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::int32_t before = platform::system_clock_ms();
+    init_random_seed2();
+    const auto first = draws(3);
+    init_random_seed2();
+    const auto second = draws(3);
+    if (platform::system_clock_ms() != before) continue;
+    EXPECT_EQ(first, second);
+    return;
+  }
+  FAIL() << "the clock never held still";
+}
+
+TEST(ClockSeeding, InitRandomSeedIsTheClockMod255) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::int32_t before = platform::system_clock_ms();
+    const int value = init_random_seed();
+    if (platform::system_clock_ms() != before) continue;
+    EXPECT_EQ(value, before % 255);
+    EXPECT_GE(value, 0);
+    EXPECT_LT(value, 255);
+    return;
+  }
+  FAIL() << "the clock never held still";
+}
+
+// --- draws in ranges -----------------------------------------------------------------------
+
+TEST(Ranges, SpreadAndRan1inc) {
+  seed_platform(11);
+  for (int k = 0; k < 2000; ++k) {
+    const double s = spread(0, -2.5, 4.0);
+    EXPECT_GE(s, -2.5);
+    EXPECT_LT(s, 4.0);
+    const double r = ran1inc();
+    EXPECT_GT(r, 0.0);
+    EXPECT_LE(r, 1.0);
+  }
+  EXPECT_EQ(spread(0, 3.0, 3.0), 3.0);
+  // spread is (high - low)·u + low on the platform's draw.
+  seed_platform(12);
+  const double u = platform::random_number();
+  seed_platform(12);
+  EXPECT_EQ(spread(99, 10.0, 30.0), 20.0 * u + 10.0);
+}
+
+TEST(Ranges, IspreadCoversTheRangeOfADie) {
+  seed_platform(21);
+  std::map<int, int> counts;
+  for (int k = 0; k < 6000; ++k) ++counts[ispread(0, 1, 6)];
+  ASSERT_EQ(counts.size(), 6u);
+  EXPECT_EQ(counts.begin()->first, 1);
+  EXPECT_EQ(counts.rbegin()->first, 6);
+  for (const auto& [value, count] : counts) EXPECT_GT(count, 800) << value;
+}
+
+TEST(Ranges, IspreadTruncatesTowardZero) {
+  // v = 7u - 3 lies in [-3, 4): every v in (-1, 1) gives 0, so 0 comes twice as often as 1, and
+  // -3 only from u = 0.
+  seed_platform(31);
+  std::map<int, int> counts;
+  const int n = 70000;
+  for (int k = 0; k < n; ++k) ++counts[ispread(0, -3, 3)];
+  EXPECT_EQ(counts.count(-3), 0u);
+  EXPECT_NEAR(counts[0], 2.0 * n / 7, 0.05 * n / 7);
+  for (int v : {-2, -1, 1, 2, 3}) EXPECT_NEAR(counts[v], 1.0 * n / 7, 0.05 * n / 7) << v;
+}
+
+TEST(Ranges, IspreadNeverPassesMmax) {
+  seed_platform(41);
+  ConsoleCapture console;
+  EXPECT_EQ(ispread(0, 5, 3), 3);
+  EXPECT_EQ(ispread(0, 4, 3), 3);
+  EXPECT_EQ(console.text(), " pas de chance, ispread > mmax (cf toolbox_maths)\n"
+                            " pas de chance, ispread > mmax (cf toolbox_maths)\n");
+  EXPECT_EQ(ispread(0, 7, 7), 7);
+}
+
+// --- distinct integers ---------------------------------------------------------------------
+
+TEST(DistinctDraws, AFullRangeIsAPermutation) {
+  seed_platform(51);
+  Array<int> a("aispread", 9);
+  array_ispread(0, 9, 0, 8, a);
+  std::vector<int> v(a.begin(), a.end());
+  std::sort(v.begin(), v.end());
+  EXPECT_EQ(v, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  // Below zero the lowest value is out of reach (truncation toward zero), so a negative range
+  // holds one value fewer.
+  array_ispread(0, 8, -4, 4, a);
+  v.assign(a.begin(), a.begin() + 8);
+  std::sort(v.begin(), v.end());
+  EXPECT_EQ(v, (std::vector<int>{-3, -2, -1, 0, 1, 2, 3, 4}));
+
+  Array<int> few("aispread", 5);
+  array_ispread(0, 3, 10, 20, few);
+  EXPECT_EQ(few(4), 0);  // beyond n: untouched
+  EXPECT_EQ(std::set<int>(few.begin(), few.begin() + 3).size(), 3u);
+  for (int k = 1; k <= 3; ++k) EXPECT_TRUE(few(k) >= 10 && few(k) <= 20);
+}
+
+TEST(DistinctDraws, ExcludedValuesAreSkipped) {
+  seed_platform(61);
+  Array<int> x("x", 2);
+  x(1) = 2, x(2) = 4;
+  for (int repeat = 0; repeat < 20; ++repeat) {
+    Array<int> a("aispread", 3);
+    array_ispreadx(0, 3, 1, 5, x, 2, a);
+    std::vector<int> v(a.begin(), a.end());
+    std::sort(v.begin(), v.end());
+    EXPECT_EQ(v, (std::vector<int>{1, 3, 5}));
+  }
+  // A count of zero or less excludes nothing.
+  Array<int> all("aispread", 5);
+  array_ispreadx(0, 5, 1, 5, x, 0, all);
+  std::vector<int> v(all.begin(), all.end());
+  std::sort(v.begin(), v.end());
+  EXPECT_EQ(v, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_STOP(array_ispreadx(0, 2, 1, 5, x, 3, all), 2, "'x'");
+}
+
+TEST(DistinctDraws, AnImpossibleRequestStops) {
+  Array<int> a("aispread", 10);
+  ConsoleCapture console;
+  EXPECT_STOP(array_ispread(0, 7, 1, 6, a), 0, "");
+  EXPECT_STOP(array_ispreadx(0, 4, 0, 2, a, 0, a), 0, "");
+  EXPECT_EQ(console.text(), R"( Problem with the input parameters of "array_ispread"
+ n, mmin, mmax :            7           1           6
+ Problem with the input parameters of "array_ispreadx"
+ n, mmin, mmax :            4           0           2
+)");
+  EXPECT_STOP(array_ispread(0, 11, 1, 20, a), 2, "'aispread'");
+}
+
+TEST(DistinctDraws, ARequestThatCouldNeverBeMetStopsInsteadOfDrawingForEver) {
+  Array<int> a("aispread", 10);
+  Array<int> x("x", 3);
+  x(1) = 2, x(2) = 4, x(3) = 4;  // 1, 3 and 5 are left
+  ConsoleCapture console;
+  EXPECT_STOP(array_ispreadx(0, 4, 1, 5, x, 3, a), 0, "");
+  EXPECT_STOP(array_ispread(0, 9, -4, 4, a), 0, "");  // -4 is out of reach
+  EXPECT_EQ(console.text(), R"( Problem with the input parameters of "array_ispreadx"
+ n, mmin, mmax :            4           1           5
+ Problem with the input parameters of "array_ispread"
+ n, mmin, mmax :            9          -4           4
+)");
+  // A single negative value is reached through the replacement of the value above mmax.
+  {
+    ConsoleCapture inner;
+    array_ispread(0, 1, -2, -2, a);
+    EXPECT_EQ(a(1), -2);
+    EXPECT_EQ(inner.text(), " pas de chance, ispread > mmax (cf toolbox_maths)\n");
+  }
+  array_ispreadx(0, 3, 1, 5, x, 3, a);
+  std::vector<int> v(a.begin(), a.begin() + 3);
+  std::sort(v.begin(), v.end());
+  EXPECT_EQ(v, (std::vector<int>{1, 3, 5}));
+}
+
+// --- generators with kept state ------------------------------------------------------------
+
+struct KeptState : testing::Test {
+  void SetUp() override { random_detail::reset_kept_state(); }
+  void TearDown() override { random_detail::reset_kept_state(); }
+};
+
+TEST_F(KeptState, Ran1WithoutSeedOnTheZeroStateGivesZero) {
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(ran1(), 0.0);
+}
+
+std::vector<double> ran1_sequence(int start, int count) {
+  int seed = start;
+  std::vector<double> v{ran1(seed)};
+  EXPECT_EQ(seed, 1);
+  for (int k = 1; k < count; ++k) v.push_back(ran1());
+  return v;
+}
+
+TEST_F(KeptState, Ran1InitialisesWithASeedAndContinuesWithout) {
+  for (int start : {-1, 0, 5, -123456}) {
+    random_detail::reset_kept_state();
+    const auto a = ran1_sequence(start, 200);
+    for (double v : a) {
+      EXPECT_GE(v, 0.0);
+      EXPECT_LT(v, 1.0);
+    }
+    EXPECT_GT(std::set<double>(a.begin(), a.end()).size(), 190u) << start;
+    // A negative seed initialises again, whatever the state; the same seed repeats the sequence.
+    if (start < 0) {
+      EXPECT_EQ(ran1_sequence(start, 200), a) << start;
+    }
+  }
+  random_detail::reset_kept_state();
+  EXPECT_NE(ran1_sequence(-1, 5), ran1_sequence(-2, 5));
+}
+
+TEST_F(KeptState, Ran1WithAPositiveSeedOnceInitialisedContinues) {
+  int seed = -1;
+  ran1(seed);
+  const double next_with_seed = ran1(seed);  // seed is now 1: no initialisation
+  random_detail::reset_kept_state();
+  seed = -1;
+  ran1(seed);
+  EXPECT_EQ(ran1(), next_with_seed);
+}
+
+TEST_F(KeptState, Ran1WithALargeSeedStopsOnTheSlotIndex) {
+  int seed = 100000;
+  ConsoleCapture console;
+  EXPECT_STOP(ran1(seed), 0, "");
+  EXPECT_EQ(console.text(), "  error in ran1 j=         -74\n");
+}
+
+TEST(Random, OneCongruentialStep) {
+  int seed = 0;
+  EXPECT_EQ(random(seed), static_cast<double>(28411.0f / 134456.0f));
+  EXPECT_EQ(seed, 28411);
+  EXPECT_EQ(random(seed), static_cast<double>(static_cast<float>((8121 * 28411 + 28411) % 134456) / 134456.0f));
+  // 8121 × 1000000 wraps around in 4 bytes; the remainder keeps the sign of the dividend.
+  seed = 1000000;
+  const double r = random(seed);
+  EXPECT_EQ(seed, -58109);
+  EXPECT_EQ(r, static_cast<double>(-58109.0f / 134456.0f));
+}
+
+TEST_F(KeptState, RanrReinitialisesFromItsPreviousDraw) {
+  int seed = -1;
+  const double first = ranr(seed);
+  EXPECT_GE(first, 0.0);
+  EXPECT_LT(first, 1.0);
+  EXPECT_EQ(seed, -static_cast<int>(1000000.0 * first));
+  const double second = ranr(seed);  // re-initialised from 1000000 × first
+
+  int fresh = -static_cast<int>(1000000.0 * first);
+  EXPECT_EQ(ranr(fresh), second);
+  // -1 stored afresh before each call gives the same value twice.
+  seed = -1;
+  EXPECT_EQ(ranr(seed), first);
+  seed = -1;
+  EXPECT_EQ(ranr(seed), first);
+}
+
+TEST_F(KeptState, RanrContinuesItsTableWithANonNegativeSeed) {
+  int seed = -1;
+  std::vector<double> v{ranr(seed)};
+  for (int k = 0; k < 300; ++k) {
+    int zero = 0;
+    v.push_back(ranr(zero));
+  }
+  for (double d : v) {
+    EXPECT_GE(d, 0.0);
+    EXPECT_LT(d, 1.0);
+  }
+  EXPECT_GT(std::set<double>(v.begin(), v.end()).size(), 295u);
+  double mean = 0.0;
+  for (double d : v) mean += d / static_cast<double>(v.size());
+  EXPECT_NEAR(mean, 0.5, 0.06);
+  // The first call of a run initialises whatever its seed.
+  random_detail::reset_kept_state();
+  int positive = 5;
+  const double a = ranr(positive);
+  random_detail::reset_kept_state();
+  int negative = -5;
+  EXPECT_EQ(ranr(negative), a);
+}
+
+TEST_F(KeptState, GasdevReturnsAPairOverTwoCalls) {
+  // The pair comes from two draws of ranr, the second after the re-initialisation that the first
+  // one's seed asks for.
+  int s = -1;
+  const double u1 = ranr(s);
+  const double u2 = ranr(s);
+  random_detail::reset_kept_state();
+
+  int seed = -1;
+  const double g1 = gasdev(seed);
+  int other = 12345;
+  const double g2 = gasdev(other);
+  EXPECT_EQ(other, 12345);  // the kept deviate uses no seed
+  const double f = std::sqrt(-2.0 * std::log(u1));
+  EXPECT_EQ(g1, f * std::cos(6.283185307 * u2));
+  EXPECT_EQ(g2, f * std::sin(6.283185307 * u2));
+  EXPECT_NEAR(g1 * g1 + g2 * g2, -2.0 * std::log(u1), 1e-12);
+  // The third call computes a new pair.
+  const double g3 = gasdev(seed);
+  EXPECT_NE(g3, g2);
+  EXPECT_TRUE(std::isfinite(g3));
+}
+
+}  // namespace

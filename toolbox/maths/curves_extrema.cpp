@@ -1,0 +1,102 @@
+// Extrema of sampled curves from sign changes of neighbouring differences, and maximum searches
+// on plain arrays.
+#include "platform/array.hpp"
+#include "platform/io.hpp"
+#include "platform/stop.hpp"
+#include "platform/units.hpp"
+#include "toolbox/maths/curves.hpp"
+
+namespace toolbox_maths {
+
+using platform::ArrayView;
+using platform::stdout_unit;
+
+namespace {
+
+void append(xtrema_set& list, double x, double y) {
+  const int n = list.n + 1;
+  list.x(n) = x;  // a 5001st entry stops the run with a bounds failure
+  list.y(n) = y;
+  list.n = n;
+}
+
+}  // namespace
+
+// Method: a walk over the samples that tracks the direction of the curve; a change of the sign of
+// y(k+1) - y(k) marks sample k as an extremum (a zero difference never changes the direction).
+void find_xtrema(double x0, double /*unused*/, double h, ArrayView<const double> y, double xstart, double xend,
+                 xtrema_set& minf, xtrema_set& maxf) {
+  minf.n = 0;
+  maxf.n = 0;
+
+  // Locate t, the last sample at or before xstart; x ends as the abscissa of sample t + 1.
+  // x0 > xstart leaves t = 0, and reading sample 0 stops the run. The count stops one past the
+  // samples, so that a step h <= 0 ends in that same bounds failure instead of counting forever.
+  const auto ny = static_cast<int>(y.extent());
+  double x = x0;
+  int t = 0;
+  while (x <= xstart && t <= ny) {
+    x = x + h;
+    ++t;
+  }
+
+  // Initial direction: rising when the curve goes up after sample t; a flat start counts as falling.
+  bool rising = y(t + 1) - y(t) > 0;
+
+  // Walk: sample k at abscissa x, up to xend.
+  for (int k = t + 1; x <= xend; ++k) {
+    const double d = y(k + 1) - y(k);
+    if (!rising && d > 0) {
+      append(minf, x, y(k));
+      rising = true;
+    } else if (rising && d < 0) {
+      append(maxf, x, y(k));
+      rising = false;
+    }
+    x = x + h;
+  }
+}
+
+double dernum(double a, double b, double h) { return (a - b) / h; }
+
+void ismaximum(ArrayView<const double> f, int /*unused*/, int i, double h, int& ismax, int& imax) {
+  ismax = 0;
+  double d = 0.0;
+  int k = i - 9;
+  for (; k <= i + 10; ++k) {
+    d = (f(k) - f(k - 1)) / h;
+    if (!(d > 0.0)) break;
+  }
+  if (d < 0.0) {
+    ismax = 1;
+    imax = k;
+  }
+}
+
+double findmaximum(ArrayView<const double> f, int n, int& imax) {
+  imax = 1;
+  double fmax = f(1);
+  for (int i = 2; i <= n; ++i) {
+    if (f(i) > fmax) {
+      fmax = f(i);
+      imax = i;
+    }
+  }
+  return fmax;
+}
+
+void find1stmaximum(ArrayView<const double> f, int n, int& imax) {
+  int ilargest = 0;
+  const double fmax = findmaximum(f, n, ilargest);
+  // The first local peak that is positive and higher than a tenth of the largest sample.
+  for (int i = 2; i <= n - 1; ++i) {
+    if (f(i) > 0.0 && f(i) > f(i + 1) && f(i) > fmax / 10.0) {
+      imax = i;
+      return;
+    }
+  }
+  platform::write_free(stdout_unit, "Abort. 1st maximum not found");
+  platform::program_stop();
+}
+
+}  // namespace toolbox_maths

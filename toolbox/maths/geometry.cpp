@@ -1,0 +1,351 @@
+// Rotations, fractional coordinates, vector operations, internal coordinates and planes.
+#include "toolbox/maths/geometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/array.hpp"
+#include "platform/io.hpp"
+#include "platform/text.hpp"
+#include "toolbox/maths/jacobi.hpp"
+
+namespace toolbox_maths {
+
+using platform::Array;
+using platform::ArrayView;
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+// Rotation about a named coordinate axis, the right-handed active rotation; a letter other than
+// "X", "Y" or "Z" leaves the point as it is.
+struct AxisRotation {
+  char axis;
+  double c;
+  double s;
+
+  void apply(double x, double y, double z, double& xr, double& yr, double& zr) const {
+    switch (axis) {
+      case 'X':
+        xr = x;
+        yr = y * c - z * s;
+        zr = y * s + z * c;
+        break;
+      case 'Y':
+        xr = x * c + z * s;
+        yr = y;
+        zr = z * c - x * s;
+        break;
+      case 'Z':
+        xr = x * c - y * s;
+        yr = x * s + y * c;
+        zr = z;
+        break;
+      default:
+        xr = x;
+        yr = y;
+        zr = z;
+        break;
+    }
+  }
+};
+
+// Checks the axis letter, writes the report line when asked and returns the rotation.
+AxisRotation axis_rotation(bool verbose, int unit, std::string_view xyz, double angle) {
+  platform::require_min_length(xyz, 1, "xyz");
+  const char axis = xyz.front();
+  if (verbose) platform::write_fmt(unit, R"(("Rotation around ",a1, " axis by ",3(f5.1,"°   ")))", axis, angle);
+  const double theta = pi * angle / 180.0;
+  return {axis, std::cos(theta), std::sin(theta)};
+}
+
+}  // namespace
+
+// Method: Rodrigues' rotation formula, R = c·I + s·[u]x + (1 - c)·u·uT.
+void rotationaxisgen(bool verbose, int unit, double ux, double uy, double uz, double angle, int n, ArrayView<double> x,
+                     ArrayView<double> y, ArrayView<double> z) {
+  if (verbose) platform::write_fmt(unit, R"(("Rotation by ",1(f5.1,"°   ")))", angle);
+  const double theta = (2.0 * angle) * pi / 360.0;
+  const double c = std::cos(theta);
+  const double s = std::sin(theta);
+  const double k = 1.0 - c;
+
+  // The rotation matrix.
+  const double r11 = k * (ux * ux) + c;
+  const double r12 = k * ux * uy - s * uz;
+  const double r13 = k * ux * uz + s * uy;
+  const double r21 = k * ux * uy + s * uz;
+  const double r22 = k * (uy * uy) + c;
+  const double r23 = k * uy * uz - s * ux;
+  const double r31 = k * ux * uz - s * uy;
+  const double r32 = k * uy * uz + s * ux;
+  const double r33 = k * (uz * uz) + c;
+
+  // Rotated points, then copied back.
+  Array<double> xr("xr", n);
+  Array<double> yr("yr", n);
+  Array<double> zr("zr", n);
+  for (int i = 1; i <= n; ++i) {
+    xr(i) = r11 * x(i) + r12 * y(i) + r13 * z(i);
+    yr(i) = r21 * x(i) + r22 * y(i) + r23 * z(i);
+    zr(i) = r31 * x(i) + r32 * y(i) + r33 * z(i);
+  }
+  for (int i = 1; i <= n; ++i) {
+    x(i) = xr(i);
+    y(i) = yr(i);
+    z(i) = zr(i);
+  }
+}
+
+// Method: the direction-cosine matrix of the z-y-x (yaw, pitch, roll) sequence.
+void rotation3d(bool verbose, int unit, double a, double b, double c, int i1, int i2, ArrayView<double> x,
+                ArrayView<double> y, ArrayView<double> z) {
+  if (verbose)
+    platform::write_fmt(unit, R"(("Rotation of atoms ",i5," - ",i5," by ",3(f6.1,"°   ")))", i1, i2, a, b, c);
+  const double ra = (2.0 * a) * pi / 360.0;
+  const double rb = (2.0 * b) * pi / 360.0;
+  const double rc = (2.0 * c) * pi / 360.0;
+  const double ca = std::cos(ra);
+  const double sa = std::sin(ra);
+  const double cb = std::cos(rb);
+  const double sb = std::sin(rb);
+  const double cc = std::cos(rc);
+  const double sc = std::sin(rc);
+
+  // The matrix M.
+  const double m11 = cb * cc;
+  const double m12 = cb * sc;
+  const double m13 = -sb;
+  const double m21 = sa * sb * cc - ca * sc;
+  const double m22 = sa * sb * sc + ca * cc;
+  const double m23 = sa * cb;
+  const double m31 = ca * sb * cc + sa * sc;
+  const double m32 = ca * sb * sc - sa * cc;
+  const double m33 = ca * cb;
+
+  // Rotated points i1..i2, then copied back.
+  Array<double> xr("xr", x.extent());
+  Array<double> yr("yr", y.extent());
+  Array<double> zr("zr", z.extent());
+  for (int i = i1; i <= i2; ++i) {
+    xr(i) = m11 * x(i) + m12 * y(i) + m13 * z(i);
+    yr(i) = m21 * x(i) + m22 * y(i) + m23 * z(i);
+    zr(i) = m31 * x(i) + m32 * y(i) + m33 * z(i);
+  }
+  for (int i = i1; i <= i2; ++i) {
+    x(i) = xr(i);
+    y(i) = yr(i);
+    z(i) = zr(i);
+  }
+}
+
+void rotationaxis(bool verbose, int unit, std::string_view xyz, double angle, int n, ArrayView<double> x,
+                  ArrayView<double> y, ArrayView<double> z) {
+  const AxisRotation rot = axis_rotation(verbose, unit, xyz, angle);
+  Array<double> xr("xr", x.extent());
+  Array<double> yr("yr", y.extent());
+  Array<double> zr("zr", z.extent());
+  for (int i = 1; i <= n; ++i) {
+    const double xi = x(i);
+    const double yi = y(i);
+    const double zi = z(i);
+    rot.apply(xi, yi, zi, xr(i), yr(i), zr(i));
+  }
+  for (int i = 1; i <= n; ++i) {
+    x(i) = xr(i);
+    y(i) = yr(i);
+    z(i) = zr(i);
+  }
+}
+
+void rotationaxis1(bool verbose, int unit, std::string_view xyz, double angle, int /*unused*/, double& x, double& y,
+                   double& z) {
+  const AxisRotation rot = axis_rotation(verbose, unit, xyz, angle);
+  double xr = 0.0;
+  double yr = 0.0;
+  double zr = 0.0;
+  rot.apply(x, y, z, xr, yr, zr);
+  x = xr;
+  y = yr;
+  z = zr;
+}
+
+void rotationaxisv(bool verbose, int unit, std::string_view xyz, double angle, ArrayView<double> vs) {
+  const AxisRotation rot = axis_rotation(verbose, unit, xyz, angle);
+  const auto v = vs.reshaped("v", 3);
+  double xr = 0.0;
+  double yr = 0.0;
+  double zr = 0.0;
+  rot.apply(v(1), v(2), v(3), xr, yr, zr);
+  v(1) = xr;
+  v(2) = yr;
+  v(3) = zr;
+}
+
+void applytmat2xyz(ArrayView<const double, 2> ts, ArrayView<const double> dx, ArrayView<const double> dy,
+                   ArrayView<const double> dz, ArrayView<double> x, ArrayView<double> y, ArrayView<double> z, int n) {
+  const auto t = ts.reshaped("t", 3, 3);
+  for (int i = 1; i <= n; ++i) {
+    x(i) = t(1, 1) * dx(i) + t(2, 1) * dy(i) + t(3, 1) * dz(i);
+    y(i) = t(1, 2) * dx(i) + t(2, 2) * dy(i) + t(3, 2) * dz(i);
+    z(i) = t(1, 3) * dx(i) + t(2, 3) * dy(i) + t(3, 3) * dz(i);
+  }
+}
+
+double distpt2plan(double a, double b, double c, double d, double x, double y, double z) {
+  return (a * x + b * y + c * z + d) / std::sqrt(a * a + b * b + c * c);
+}
+
+bool i_oppose_ref_planm(double a, double b, double c, double d, double x1, double y1, double z1, double x2,
+                        double y2, double z2) {
+  constexpr double near_plane = 0.2;
+  const double length = std::sqrt(a * a + b * b + c * c);
+  const double d1 = (a * x1 + b * y1 + c * z1 + d) / length;
+  const double d2 = (a * x2 + b * y2 + c * z2 + d) / length;
+  if (d2 * d1 <= 0.0) return true;
+  return std::abs(d1) < near_plane;
+}
+
+// Method: principal axes of the scatter matrix about the centroid; the eigenvector of the smallest
+// eigenvalue is the normal of the least-squares plane.
+void recherche_planmoyenm(ArrayView<const double> xloc, ArrayView<const double> yloc, ArrayView<const double> zloc,
+                          int n, double& a, double& b, double& c, double& d) {
+  // Centroid.
+  double xm = 0.0;
+  double ym = 0.0;
+  double zm = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    xm = xm + xloc(i);
+    ym = ym + yloc(i);
+    zm = zm + zloc(i);
+  }
+  xm = xm / static_cast<double>(n);
+  ym = ym / static_cast<double>(n);
+  zm = zm / static_cast<double>(n);
+
+  // Copies of the points and the scatter matrix about the centroid (not divided by n).
+  Array<double> xpolyg("xpolyg", n);
+  Array<double> ypolyg("ypolyg", n);
+  Array<double> zpolyg("zpolyg", n);
+  for (int i = 1; i <= n; ++i) {
+    xpolyg(i) = xloc(i);
+    ypolyg(i) = yloc(i);
+    zpolyg(i) = zloc(i);
+  }
+  Array<double, 2> s("s", 3, 3);
+  for (int i = 1; i <= n; ++i) {
+    const double dx = xpolyg(i) - xm;
+    const double dy = ypolyg(i) - ym;
+    const double dz = zpolyg(i) - zm;
+    s(1, 1) = s(1, 1) + dx * dx;
+    s(2, 2) = s(2, 2) + dy * dy;
+    s(3, 3) = s(3, 3) + dz * dz;
+    s(1, 2) = s(1, 2) + dx * dy;
+    s(1, 3) = s(1, 3) + dx * dz;
+    s(2, 3) = s(2, 3) + dy * dz;
+  }
+  s(2, 1) = s(1, 2);
+  s(3, 1) = s(1, 3);
+  s(3, 2) = s(2, 3);
+
+  // Eigenvectors in ascending order of the eigenvalues: column 1 is the normal.
+  Array<double, 2> t("t", 3, 3);
+  hdiag(3, s, t);
+  a = t(1, 1);
+  b = t(2, 1);
+  c = t(3, 1);
+  d = ((-(a * xm)) - b * ym) - c * zm;
+}
+
+double modulev(double x, double y, double z) { return std::sqrt((x * x + y * y) + z * z); }
+
+double vnorm(ArrayView<const double> vs) {
+  const auto v = vs.reshaped("v", 3);
+  return std::sqrt(v(1) * v(1) + v(2) * v(2) + v(3) * v(3));
+}
+
+void pvec(ArrayView<const double> us, ArrayView<const double> vs, ArrayView<double> ws) {
+  const auto u = us.reshaped("u", 3);
+  const auto v = vs.reshaped("v", 3);
+  const auto w = ws.reshaped("w", 3);
+  const double w1 = u(2) * v(3) - u(3) * v(2);
+  const double w2 = u(3) * v(1) - u(1) * v(3);
+  const double w3 = u(1) * v(2) - u(2) * v(1);
+  w(1) = w1;
+  w(2) = w2;
+  w(3) = w3;
+}
+
+double pscal(ArrayView<const double> us, ArrayView<const double> vs) {
+  const auto u = us.reshaped("u", 3);
+  const auto v = vs.reshaped("v", 3);
+  return u(1) * v(1) + u(2) * v(2) + u(3) * v(3);
+}
+
+namespace {
+
+// arccos in degrees of a cosine that rounding may have pushed beyond [-1, 1].
+double acos_degrees(double cosphi) {
+  if (cosphi > 1.0) return 0.0;
+  return std::acos(std::max(cosphi, -1.0)) * 180.0 / pi;
+}
+
+}  // namespace
+
+double anglev(ArrayView<const double> u, ArrayView<const double> v) {
+  const double cosphi = pscal(u, v) / (vnorm(v) * vnorm(u));
+  return acos_degrees(cosphi);
+}
+
+double angle(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z, int i, int j, int k) {
+  double u_data[3] = {};
+  const ArrayView<double> u("u", u_data, 3);
+  double v_data[3] = {};
+  const ArrayView<double> v("v", v_data, 3);
+  u(1) = x(i) - x(j);
+  u(2) = y(i) - y(j);
+  u(3) = z(i) - z(j);
+  v(1) = x(k) - x(j);
+  v(2) = y(k) - y(j);
+  v(3) = z(k) - z(j);
+  return anglev(u, v);
+}
+
+// Method: the angle between the normals m = b1 x b2 and p = b2 x b3 of the planes i-j-k and
+// j-k-l, its sense from the sign of b1 . (b2 x b3).
+double diedre(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z, int i, int j, int k,
+              int l) {
+  // Bond vectors.
+  double b1_data[3] = {};
+  const ArrayView<double> b1("b1", b1_data, 3);
+  double b2_data[3] = {};
+  const ArrayView<double> b2("b2", b2_data, 3);
+  double b3_data[3] = {};
+  const ArrayView<double> b3("b3", b3_data, 3);
+  b1(1) = x(j) - x(i);
+  b1(2) = y(j) - y(i);
+  b1(3) = z(j) - z(i);
+  b2(1) = x(k) - x(j);
+  b2(2) = y(k) - y(j);
+  b2(3) = z(k) - z(j);
+  b3(1) = x(l) - x(k);
+  b3(2) = y(l) - y(k);
+  b3(3) = z(l) - z(k);
+
+  // Normals of the two planes.
+  double m_data[3] = {};
+  const ArrayView<double> m("m", m_data, 3);
+  double p_data[3] = {};
+  const ArrayView<double> p("p", p_data, 3);
+  pvec(b1, b2, m);
+  pvec(b2, b3, p);
+
+  // Cosine and sine terms, then the angle in [0, 360).
+  const double cosphi = pscal(m, p) / (vnorm(p) * vnorm(m));
+  const double sine = vnorm(b2) * pscal(b1, p) / (vnorm(p) * vnorm(m));
+  const double phi = acos_degrees(cosphi);
+  return sine < 0.0 ? 360.0 - phi : phi;
+}
+
+}  // namespace toolbox_maths

@@ -1,0 +1,66 @@
+// Rotations and 3-D geometry: rotations of points about an axis through the origin, fractional to
+// Cartesian coordinates, 3-vector operations, bond and dihedral angles, planes.
+// Angles are in degrees at every interface. A set of points is three parallel arrays x, y, z; a
+// 3-vector is an array of three reals (x, y, z); a plane is a·x + b·y + c·z + d = 0.
+// With `verbose` the rotations first write one report line on `unit`.
+#pragma once
+
+#include <string_view>
+
+#include "platform/array.hpp"
+
+namespace toolbox_maths {
+
+// Rotates points 1..n by `angle` about the axis (ux, uy, uz) through the origin (Rodrigues'
+// matrix, the axis taken as given: a non-unit axis does not give a rotation). A positive angle
+// turns counter-clockwise seen from the tip of the axis.
+void rotationaxisgen(bool verbose, int unit, double ux, double uy, double uz, double angle, int n,
+                     platform::ArrayView<double> x, platform::ArrayView<double> y, platform::ArrayView<double> z);
+
+// Applies the direction-cosine matrix of the z-y-x sequence (yaw c, pitch b, roll a), that is
+// Rx(-a)·Ry(-b)·Rz(-c), to points i1..i2: it turns the opposite way to the other rotations.
+void rotation3d(bool verbose, int unit, double a, double b, double c, int i1, int i2, platform::ArrayView<double> x,
+                platform::ArrayView<double> y, platform::ArrayView<double> z);
+
+// Rotates points 1..n about the coordinate axis named "X", "Y" or "Z" (upper case only; any other
+// character rotates nothing). `xyz` has at least one character.
+void rotationaxis(bool verbose, int unit, std::string_view xyz, double angle, int n, platform::ArrayView<double> x,
+                  platform::ArrayView<double> y, platform::ArrayView<double> z);
+// The same rotation of one point; the fifth argument is not read.
+void rotationaxis1(bool verbose, int unit, std::string_view xyz, double angle, int unused, double& x, double& y,
+                   double& z);
+// The same rotation of one 3-vector.
+void rotationaxisv(bool verbose, int unit, std::string_view xyz, double angle, platform::ArrayView<double> v);
+
+// Cartesian coordinates of points 1..n from fractional ones: r = dx·a1 + dy·a2 + dz·a3, the cell
+// vectors a1, a2, a3 being the rows of the 3-by-3 matrix t.
+void applytmat2xyz(platform::ArrayView<const double, 2> t, platform::ArrayView<const double> dx,
+                   platform::ArrayView<const double> dy, platform::ArrayView<const double> dz,
+                   platform::ArrayView<double> x, platform::ArrayView<double> y, platform::ArrayView<double> z, int n);
+
+// The signed distance of the point (x, y, z) to the plane.
+double distpt2plan(double a, double b, double c, double d, double x, double y, double z);
+// True when the tested point (x2, y2, z2) lies on the other side of the plane from the reference
+// point (x1, y1, z1), or on the plane, or when the reference point lies within 0.2 of the plane.
+bool i_oppose_ref_planm(double a, double b, double c, double d, double x1, double y1, double z1, double x2,
+                        double y2, double z2);
+// The least-squares mean plane through points 1..n: unit normal (a, b, c) and d.
+void recherche_planmoyenm(platform::ArrayView<const double> xloc, platform::ArrayView<const double> yloc,
+                          platform::ArrayView<const double> zloc, int n, double& a, double& b, double& c, double& d);
+
+// Vector lengths and products.
+double modulev(double x, double y, double z);
+double vnorm(platform::ArrayView<const double> v);
+void pvec(platform::ArrayView<const double> u, platform::ArrayView<const double> v, platform::ArrayView<double> w);
+double pscal(platform::ArrayView<const double> u, platform::ArrayView<const double> v);
+
+// The angle between u and v, in [0, 180] degrees.
+double anglev(platform::ArrayView<const double> u, platform::ArrayView<const double> v);
+// The bond angle i-j-k in degrees.
+double angle(platform::ArrayView<const double> x, platform::ArrayView<const double> y,
+             platform::ArrayView<const double> z, int i, int j, int k);
+// The dihedral angle i-j-k-l in degrees, in [0, 360): a torsion of -60 degrees gives 300.
+double diedre(platform::ArrayView<const double> x, platform::ArrayView<const double> y,
+              platform::ArrayView<const double> z, int i, int j, int k, int l);
+
+}  // namespace toolbox_maths
