@@ -15,9 +15,10 @@ namespace platform {
 
 namespace {
 
-// Records are kept in memory: the file's bytes from `base_` on, with the position of the next
-// record. Writes go into memory and reach the disk on flush, close, rewind and at the end of the run;
-// a long run of writes at the end of the file is flushed and dropped from memory every few MB.
+// Records are kept in memory: a window of the file's bytes from `base_` on, with the position of
+// the next record. Reading slides the window forward a chunk at a time. Writes go into memory and
+// reach the disk on flush, close, rewind and at the end of the run; a long run of writes at the end
+// of the file is flushed and dropped from memory every few MB.
 class FileUnit final : public RecordStream {
  public:
   FileUnit(int number, std::string name, std::FILE* file) : number_(number), name_(std::move(name)), file_(file) {}
@@ -29,14 +30,15 @@ class FileUnit final : public RecordStream {
 
   bool next_record(std::string_view& record) override {
     end_open_record();
-    load_whole_file();
+    if (!loaded_) start_window();
+    std::size_t end;
+    while ((end = content_.find('\n', pos_)) == std::string::npos && !at_file_end_) read_more();
     if (pos_ >= content_.size()) {
       last_record_ = pos_;
       return false;
     }
     const std::size_t start = pos_;
-    std::size_t end = content_.find('\n', start);
-    if (end == std::string::npos) {
+    if (end == std::string::npos) {  // a last record without a line end
       end = content_.size();
       pos_ = end;
     } else {
@@ -56,6 +58,7 @@ class FileUnit final : public RecordStream {
       loaded_ = true;
       content_.clear();
     }
+    at_file_end_ = true;  // what followed the position is gone
     if (pos_ < content_.size()) {
       content_.resize(pos_);
       synced_ = std::min(synced_, pos_);
@@ -99,12 +102,11 @@ class FileUnit final : public RecordStream {
 
   void backspace() {
     end_open_record();
-    load_whole_file();
-    if (pos_ == 0) return;
-    std::size_t p = pos_ - 1;  // the line end of the record before the position
-    if (pos_ >= content_.size() && last_record_ >= content_.size() && content_.back() != '\n') p = pos_;
-    while (p > 0 && content_[p - 1] != '\n') --p;
-    pos_ = p;
+    if (!loaded_ || base_ + pos_ == 0) return;
+    if (!step_back() && base_ > 0) {  // the record before lies behind the window
+      load_whole_file();
+      step_back();
+    }
   }
 
   void close() {
@@ -127,25 +129,67 @@ class FileUnit final : public RecordStream {
     if (!pending_.empty()) end_record();
   }
 
-  // Makes content_ hold the file from its first byte, the position kept.
-  void load_whole_file() {
-    if (loaded_ && base_ == 0) return;
-    flush();
-    std::string bytes;
-    std::fseek(file_, 0, SEEK_END);
-    const long size = std::ftell(file_);
-    std::fseek(file_, 0, SEEK_SET);
-    if (size > 0) {
-      bytes.resize(static_cast<std::size_t>(size));
-      if (std::fread(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-        runtime_stop("Cannot read from " + describe() + ": " + std::strerror(errno));
-    }
-    pos_ += base_;
-    last_record_ += base_;
-    base_ = 0;
-    content_ = std::move(bytes);
-    synced_ = content_.size();
+  // Reading goes through a window of the file that slides forward: the bytes from base_ on, read
+  // a chunk at a time, keeping the record last read for a step back.
+  static constexpr std::size_t chunk = std::size_t{1} << 20;
+
+  void start_window() {
+    content_.clear();
+    base_ = pos_ = synced_ = last_record_ = 0;
+    at_file_end_ = false;
     loaded_ = true;
+    read_more();
+  }
+
+  void read_more() {
+    flush();
+    const std::size_t keep_from = std::min(pos_, last_record_);
+    if (keep_from > 0) {
+      content_.erase(0, keep_from);
+      base_ += keep_from;
+      pos_ -= keep_from;
+      last_record_ -= keep_from;
+    }
+    const std::size_t old_size = content_.size();
+    content_.resize(old_size + chunk);
+    std::size_t got = 0;
+    if (std::fseek(file_, static_cast<long>(base_ + old_size), SEEK_SET) == 0)
+      got = std::fread(content_.data() + old_size, 1, chunk, file_);
+    if (got < chunk && std::ferror(file_))
+      runtime_stop("Cannot read from " + describe() + ": " + std::strerror(errno));
+    content_.resize(old_size + got);
+    synced_ = content_.size();
+    if (got < chunk) at_file_end_ = true;
+  }
+
+  // Makes content_ hold the file from its first byte, the position kept (for a step back beyond
+  // the window).
+  void load_whole_file() {
+    if (loaded_ && base_ == 0 && at_file_end_) return;
+    flush();
+    const std::size_t absolute_pos = base_ + pos_;
+    const std::size_t absolute_last = base_ + last_record_;
+    start_window();
+    while (!at_file_end_) read_more_keeping_all();
+    pos_ = std::min(absolute_pos, content_.size());
+    last_record_ = std::min(absolute_last, content_.size());
+  }
+
+  // Moves the position to the start of the record before it; false, and no move, when that start
+  // may lie behind the window.
+  bool step_back() {
+    if (pos_ == 0) return false;
+    std::size_t p = pos_ - 1;  // the line end of the record before the position
+    if (pos_ >= content_.size() && last_record_ >= content_.size() && content_.back() != '\n') p = pos_;
+    while (p > 0 && content_[p - 1] != '\n') --p;
+    if (p == 0 && base_ > 0) return false;
+    pos_ = p;
+    return true;
+  }
+
+  void read_more_keeping_all() {
+    pos_ = last_record_ = 0;  // nothing is dropped from the window
+    read_more();
   }
 
   int number_;
@@ -158,6 +202,7 @@ class FileUnit final : public RecordStream {
   std::size_t synced_ = 0;
   std::size_t last_record_ = 0;
   bool loaded_ = false;
+  bool at_file_end_ = false;  // content_ reaches the end of the file
   bool dirty_ = false;
 };
 

@@ -79,6 +79,35 @@ TEST_F(UnitsTest, ManyRecordsRoundTrip) {
   EXPECT_EQ(sum, 200000L * 200001L / 2);
 }
 
+// Files larger than the reading window: records across its edges, steps back behind it, and a
+// write in the middle of a long file.
+TEST_F(UnitsTest, LongFilesThroughTheReadingWindow) {
+  std::string text;
+  for (int i = 1; i <= 300000; ++i) text += "record " + std::to_string(i) + (i % 1000 == 0 ? std::string(3000, ' ') : "") + "\n";
+  dir.write("f.txt", text);
+  open_unit(30, path("f.txt"), FileStatus::old);
+  std::string word(6, ' ');
+  int n = 0;
+  for (int i = 1; i <= 250000; ++i) {
+    read_free(30, word, n);
+    ASSERT_EQ(n, i);
+  }
+  backspace_unit(30);
+  backspace_unit(30);
+  read_free(30, word, n);
+  EXPECT_EQ(n, 249999);
+  for (int i = 0; i < 200000; ++i) backspace_unit(30);  // far behind the window
+  read_free(30, word, n);
+  EXPECT_EQ(n, 50000);
+  write_free(30, "last");
+  rewind_unit(30);
+  int count = 0;
+  while (read_free_status(30, word, n).ok()) ++count;
+  EXPECT_EQ(count, 50000);  // the record "last" has no number and ends the loop
+  close_unit(30);
+  EXPECT_EQ(dir.read("f.txt"), text.substr(0, text.find("record 50001\n")) + " last\n");
+}
+
 TEST_F(UnitsTest, UnconnectedUnitStops) {
   int n = 0;
   EXPECT_STOP(read_free(31, n), 2, "Unit 31 is not connected");
