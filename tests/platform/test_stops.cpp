@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"allocation", 1, "Error allocating"},
         StopCase{"open", 2, "Cannot open file 'missing.file' on unit 11: No such file or directory"},
         StopCase{"read", 2, "unit 11, file 'empty.file'"},
-        StopCase{"stop", 0, ""}));
+        StopCase{"stop", 0, ""}),
+    [](const testing::TestParamInfo<StopCase>& p) { return std::string(p.param.how); });
 
 TEST(Stops, ProgramStopPrintsItsMessageOnStandardOutputOnly) {
   ScratchDir dir;

@@ -1,6 +1,7 @@
 // Hessianpick run as a user runs it: in a directory of its own, with files and options.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -173,6 +174,7 @@ TEST(Hessianpick, ReadingOfTheSelectionStopsAtTheFirstBadRecord) {
 }
 
 struct MessageCase {
+  const char* name;
   std::vector<std::string> args;
   std::vector<std::string> files;
   std::string last_line;
@@ -194,14 +196,15 @@ TEST_P(Messages, StopWithStatusZero) {
 INSTANTIATE_TEST_SUITE_P(
     Hessianpick, Messages,
     testing::Values(
-        MessageCase{{}, {}, " EXIT !!! File CONTCAR is not available !!"},
-        MessageCase{{}, {"CONTCAR"}, " EXIT !!! File SELECTCAR is not available !!"},
-        MessageCase{{"-POS"}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
-        MessageCase{{"-POS", "-V", "SELECTCAR"}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
-        MessageCase{{"-POS", " "}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
-        MessageCase{{"-POS", "POSCAR", "-V"}, {}, " EXIT!!! Please indicate the name of the SELECTCAR file."},
-        MessageCase{{"-pos", "POSCAR"}, {"POSCAR", "SELECTCAR"}, " EXIT !!! File CONTCAR is not available !!"},
-        MessageCase{{"-V", "mine"}, {"CONTCAR"}, " EXIT !!! File mine is not available !!"}));
+        MessageCase{"NoFiles", {}, {}, " EXIT !!! File CONTCAR is not available !!"},
+        MessageCase{"NoSelectcar", {}, {"CONTCAR"}, " EXIT !!! File SELECTCAR is not available !!"},
+        MessageCase{"PosWithoutValue", {"-POS"}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
+        MessageCase{"PosFollowedByAnOption", {"-POS", "-V", "SELECTCAR"}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
+        MessageCase{"PosBlank", {"-POS", " "}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
+        MessageCase{"VWithoutValue", {"-POS", "POSCAR", "-V"}, {}, " EXIT!!! Please indicate the name of the SELECTCAR file."},
+        MessageCase{"LowerCaseOptionSkipped", {"-pos", "POSCAR"}, {"POSCAR", "SELECTCAR"}, " EXIT !!! File CONTCAR is not available !!"},
+        MessageCase{"NamedSelectionMissing", {"-V", "mine"}, {"CONTCAR"}, " EXIT !!! File mine is not available !!"}),
+    [](const testing::TestParamInfo<MessageCase>& p) { return std::string(p.param.name); });
 
 TEST(Hessianpick, LongFileNamesAreTakenWhole) {
   ScratchDir dir;
@@ -257,7 +260,20 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"truncated structure", box(true, true).substr(0, box(true, true).size() - 30), "1 0.5\n",
                     "unit 11, file 'CONTCAR'"},
         FailureCase{"old layout without symbols", "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n 1 2\nDirect\n0 0 0\n0 0 0\n0 0 0\n",
-                    "1 0.5\n", "unit 11, file 'CONTCAR'"}));
+                    "1 0.5\n", "unit 11, file 'CONTCAR'"}),
+    [](const testing::TestParamInfo<FailureCase>& p) {
+      std::string name;
+      bool upper = true;
+      for (const char* c = p.param.what; *c; ++c) {
+        if (*c == ' ') {
+          upper = true;
+        } else {
+          name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+          upper = false;
+        }
+      }
+      return name;
+    });
 
 TEST(Hessianpick, TwoHundredNinetyNineRecordsAreUsed) {
   ScratchDir dir;
