@@ -1,5 +1,6 @@
 #include "platform/layout.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -98,7 +99,7 @@ class Parser {
     skip_blanks();
     if (at_end()) fail("missing ')'");
     const char c = text_[pos_];
-    if (repeat == 0 && c != 'x' && c != 'X') fail("a repeat count must be positive");
+    if (repeat == 0) fail("a repeat count must be positive");
     const std::int32_t count = repeat < 0 ? 1 : repeat;
 
     if (c == '(') {
@@ -160,7 +161,6 @@ class Parser {
         return;
       }
       case 'X':
-        if (repeat == 0) fail("a repeat count must be positive");
         add({Op::skip, count});
         return;
       case 'I': {

@@ -71,8 +71,9 @@ const Layout& compiled(std::string_view text, std::source_location where = std::
 //   h.skip(n), h.literal(text), h.next_record()  for the control edits
 // A new record is started (h.next_record()) when the layout is exhausted with items left, and the
 // walk resumes at the reversion point. After each call the walk ends early if h.stopped(). The walk ends at the first data edit (or colon) with no item
-// left, or at the end of the layout once every item is used. Returns false (having done nothing)
-// when items remain but the layout cannot take them (no data edit to revert to).
+// left, or at the end of the layout once every item is used. Returns false when items remain that
+// the layout cannot take: it has no data edit (nothing was done), or none from its reversion point
+// on (the first pass was done).
 template <class Handler>
 bool walk_layout(const Layout& lay, std::size_t items, Handler& h) {
   if (items > 0 && !lay.has_data) return false;

@@ -1,0 +1,51 @@
+// Gaussian basis sets, one record per element, read from a library file of "****"-separated
+// blocks: an element line (symbol and two integers), then shell lines (kind and number of
+// primitives), each followed by its primitive lines (exponent and coefficient; exponent, s and p
+// coefficients for an sp shell). Numbers are fixed-point texts read by c2i and c2r.
+//
+//   ****
+//   Fe 0 0
+//   S 3 1.00
+//   3.42525091 0.15432897
+//   ...
+//   ****
+#pragma once
+
+#include <string>
+
+#include "platform/array.hpp"
+
+namespace toolbox_molecules {
+
+inline constexpr int max_basis_shells = 20;
+inline constexpr int max_basis_primitives = 140;
+
+// One element's basis set; plain data, copied as a whole.
+struct Basisset {
+  std::string symbg = std::string(4, ' ');                    // element symbol, upper case
+  platform::Array<double> exg{"exg", max_basis_primitives};   // exponents, primitive by primitive
+  // coefg(k, t): coefficient of primitive k for shell kind t (1 s, 2 p, 3 d, 4 f, 5 g)
+  platform::Array<double, 2> coefg{"coefg", max_basis_primitives, 5};
+  platform::Array<int> ncong{"ncong", max_basis_shells};      // primitives of each shell
+  platform::Array<int> ntypg{"ntypg", max_basis_shells};      // shell-type code (1..5 s..g, 12 sp)
+  int iword2g = 0;  // second word of the element line
+  int iword3g = 0;  // third word of the element line
+  int nshellg = 0;  // number of shells
+  int nprimg = 0;   // number of primitives
+  int nbfg = 0;     // number of basis functions
+};
+
+// nbs = 0; exg, coefg, ncong, ntypg, iword2g and iword3g cleared in every record of bset.
+void initbs(platform::ArrayView<Basisset> bset, int& nbs);
+
+// Reads the sets of the library open on `unit` from its current position to its end (neither
+// rewound nor closed) into bset(1..nbs). `verbose` lists the sets read on standard output.
+void read_basisset(platform::ArrayView<Basisset> bset, int& nbs, int unit, bool verbose);
+
+// pbs(i) = the first set of bset(1..nbs) whose symbol equals symb(i) (texts of 4, case ignored),
+// for atoms 1..nat; nbftot grows by each atom's number of basis functions. An atom without a set
+// prints "Error. Basis set not found for element <symb>" and "Exit." and stops the run.
+void pointerbasisset(platform::ArrayView<const Basisset> bset, int nbs, platform::ArrayView<const std::string> symb,
+                     int nat, platform::ArrayView<int> pbs, int& nbftot);
+
+}  // namespace toolbox_molecules

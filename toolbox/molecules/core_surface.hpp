@@ -1,0 +1,50 @@
+// Core and surface atoms of a cluster by tangent planes.
+//
+// Test T(j, P): atom j is a surface atom seen from the point P unless some atom k (any of the n,
+// j itself included) lies strictly beyond the plane through j perpendicular to P -> j, on the
+// far side from P, by tol or more. The first pass takes the centroid G as P for every atom; the
+// second re-tests the atoms still in the core from points 1, 2, 3 ... Angstrom inward from each
+// surface atom towards G. Flags: true = surface atom. The driver adds its elapsed clock ticks to
+// variables_time::dnpfcs.
+#pragma once
+
+#include "platform/array.hpp"
+
+namespace toolbox_molecules {
+
+// Classifies atoms 1..n: ysurface(i) and nsurf, the number of surface atoms. With verbose, the
+// pass titles, the progress dots and the count and list of surface atoms go to unit 6.
+void manalyse_coeur_surface(platform::ArrayView<const double> x, platform::ArrayView<const double> y,
+                            platform::ArrayView<const double> z, int n, int& nsurf,
+                            platform::ArrayView<bool> ysurface, double tol, bool verbose);
+
+// First pass: ysloc(i) = T(i, G) for i = 1..n, with (xg, yg, zg) as G.
+void manalyse_coeur_surface_run1(platform::ArrayView<const double> xloc, platform::ArrayView<const double> yloc,
+                                 platform::ArrayView<const double> zloc, double xg, double yg, double zg,
+                                 platform::ArrayView<bool> ysloc, int n, double tol, bool verbose);
+
+// Second pass: walks inward from every surface atom towards G and turns the core atoms that some
+// walk point sees as surface atoms into surface atoms (flags change only from core to surface).
+void manalyse_coeur_surface_run2(platform::ArrayView<const double> xloc, platform::ArrayView<const double> yloc,
+                                 platform::ArrayView<const double> zloc, double xg, double yg, double zg,
+                                 platform::ArrayView<bool> ysloc, int n, double tol, bool verbose);
+
+// The unweighted centroid of atoms 1..n (n divided as a single-precision real).
+void centre_de_masse(int n, platform::ArrayView<const double> xloc, platform::ArrayView<const double> yloc,
+                     platform::ArrayView<const double> zloc, double& xg, double& yg, double& zg);
+
+// The number of true entries among ysurface(1..n), 0 for n <= 0; x, y and z are not read.
+double mcount_surface(platform::ArrayView<const bool> ysurface, platform::ArrayView<const double> x,
+                      platform::ArrayView<const double> y, platform::ArrayView<const double> z, int n);
+
+// True when (x1, y1, z1) and (x2, y2, z2) lie strictly on opposite sides of the plane
+// a x + b y + c z + d = 0 (the product of their signed distances is negative).
+bool mi_oppose_ref_plan(double a, double b, double c, double d, double x1, double y1, double z1, double x2,
+                        double y2, double z2);
+
+// The plane through G perpendicular to the line from I to G: (a, b, c) = G - I,
+// d = -(a xg + b yg + c zg).
+void mvecteur_g_i(double xg, double yg, double zg, double xi, double yi, double zi, double& a, double& b,
+                  double& c, double& d);
+
+}  // namespace toolbox_molecules

@@ -1,0 +1,44 @@
+// Per-atom descriptors of metal nanoparticles, written to small data files for the Jmol viewer,
+// with a report and the Jmol commands that load the files and colour the atoms on a 13-colour
+// scale.
+//
+// Data files, created or overwritten, one free-form record per atom (atoms 1..n in order), opened
+// and closed by their writer: "elcnt.dat", "ECN.dat", "CN.dat", "gCN.dat" on unit 6666,
+// "CNref.dat" and "gCNref.dat" on unit 6667 (only with a non-zero reference value).
+// Neighbours: atoms at most rmax apart (bound included).
+#pragma once
+
+#include <string>
+
+#include "platform/array.hpp"
+
+namespace toolbox_molecules {
+
+// effvale(i), i = 1..n, the effective number of valence electrons of the element symbl(i)
+// (texts of 4 characters, matched upper-cased without trailing blanks): AG 10, AU 1, C 4, CO 2,
+// H 1, IR 7, OS 6, PD 9, PR3 2, PT 8, RH 8, RU 7. An unknown symbol writes a warning record on
+// unit 6 and leaves effvale(i) as it was.
+void assigneffvale(platform::ArrayView<const std::string> symbl, platform::ArrayView<double> effvale, int n);
+
+// Electron count of each atom: its own effective valence electrons (rounded to single
+// precision) plus effvalenceel(j) / cnat(j) for each neighbour j; into elcnt(1..n) and
+// "elcnt.dat", with the report and the Jmol commands on iout.
+void elcount_nps(int iout, int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
+                 platform::ArrayView<const double> z, double rmax, platform::ArrayView<const double> effvalenceel,
+                 platform::ArrayView<double> elcnt);
+
+// Effective coordination number of each atom from all interatomic distances, into "ECN.dat";
+// prints nothing. The first argument is not read.
+void ecn_nps(int unused, int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
+             platform::ArrayView<const double> z);
+
+// Coordination numbers among the atoms of the metal mm (its first 4 characters, any case; other
+// elements get CN 0), their groups, the generalised CN (the sum of the neighbours' CN divided by
+// cnmax), and with non-zero references the differences CN - nint(cnref) and gCN - gcnref; the
+// files "CN.dat", "gCN.dat", "CNref.dat", "gCNref.dat", the report and the Jmol commands on iout.
+// symbat: texts of 4 characters.
+void cn_nps(int iout, int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
+            platform::ArrayView<const double> z, double rmax, double cnmax, double cnref, double gcnref,
+            const std::string& mm, platform::ArrayView<const std::string> symbat);
+
+}  // namespace toolbox_molecules

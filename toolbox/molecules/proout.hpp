@@ -1,0 +1,24 @@
+// VASP PROOUT files: the real and imaginary projections of every band on the s, p, d (and f)
+// orbitals of every ion, and their augmentation part. The reader copies both parts line by line
+// into the scratch files "MOs.tmp" (unit 7) and "aMOs.tmp" (unit 8), each line labelled with
+// type, k-point, ion, band and orbital, then reads them back into cmo; the scratch files stay on
+// disk.
+#pragma once
+
+#include <string_view>
+
+#include "platform/array.hpp"
+
+namespace toolbox_molecules {
+
+// Reads "<base>.<ispin>" on `unit` (closed on return) and sets, for spin ispin only,
+// cmo(ispin, norb * (ion - 1) + oamv(column), band) = real part + augmentation value (each
+// rounded to 6 decimals by the scratch files) and occmo(ispin, band) from the occupations of the
+// last k-point. The sixth argument is not used. nkpts, nbands, nions come from the counts line.
+// `verbose` echoes the scratch lines on standard output. norb is 9 or 16. A missing file prints
+// "<name> does not exist. EXIT" and stops the run.
+void read_proout(std::string_view base, int unit, int ispin, platform::ArrayView<double, 3> cmo,
+                 platform::ArrayView<double, 2> occmo, int unused, int& nkpts, int& nbands, int& nions,
+                 bool verbose, int norb);
+
+}  // namespace toolbox_molecules
