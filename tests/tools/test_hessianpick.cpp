@@ -314,7 +314,7 @@ TEST(Hessianpick, RealStructures) {
     EXPECT_EQ(r.status, 0) << c.file << r.err;
     EXPECT_NE(r.out.find(std::string("Direct or Cartesian: ") + c.mode + "\n"), std::string::npos) << c.file;
     const auto flags = flags_of(dir.read("CONTCARv"));
-    EXPECT_EQ(static_cast<int>(flags.size()), c.nat) << c.file;
+    ASSERT_EQ(static_cast<int>(flags.size()), c.nat) << c.file;
     EXPECT_EQ(flags.front(), "T T T") << c.file;
   }
 }
