@@ -25,11 +25,18 @@ ArrayView<T> leading(ArrayView<T> view, index_t n, std::string_view name,
 
 // Creates `array` with n entries for a routine that hands it to its caller; an array that exists
 // already stops the run naming `name`, the argument as the routine calls it.
+// A negative extent is taken as 0.
 template <class T>
 void allocate_new(Array<T>& array, index_t n, std::string_view name,
                   std::source_location where = std::source_location::current()) {
   if (array.allocated()) already_allocated_stop(name, where);
-  array.allocate(n, where);
+  array.allocate(n > 0 ? n : 0, where);
+}
+template <class T>
+void allocate_new(Array<T, 2>& array, index_t n1, index_t n2, std::string_view name,
+                  std::source_location where = std::source_location::current()) {
+  if (array.allocated()) already_allocated_stop(name, where);
+  array.allocate(n1 > 0 ? n1 : 0, n2 > 0 ? n2 : 0, where);
 }
 
 }  // namespace platform

@@ -319,4 +319,19 @@ class Array {
   ArrayView<T, R> view_;
 };
 
+// The same memory and shape under another name: a routine's own name for its caller's array,
+// which failure messages then show. `name` must outlive the view (a string literal).
+template <class T, int R>
+ArrayView<T, R> renamed(ArrayView<T, R> view, std::string_view name) {
+  return ArrayView<T, R>(name, view.data(), view.shape());
+}
+template <class T, int R>
+ArrayView<T, R> renamed(Array<T, R>& array, std::string_view name) {
+  return renamed(array.view(), name);
+}
+template <class T, int R>
+ArrayView<const T, R> renamed(const Array<T, R>& array, std::string_view name) {
+  return renamed(array.view(), name);
+}
+
 }  // namespace platform

@@ -54,6 +54,14 @@ TEST(ArrayView, SeesTheCallersMemoryUnderItsOwnShape) {
   EXPECT_STOP(column(3), 2, "array 'm'");
 }
 
+TEST(ArrayView, RenamedForTheRoutineThatTakesIt) {
+  Array<double, 2> caller("caller", 2, 2);
+  const ArrayView<double, 2> own = platform::renamed(caller, "s");
+  own(2, 2) = 4;
+  EXPECT_EQ(caller(2, 2), 4.0);
+  EXPECT_STOP(own(3, 1), 2, "array 's'");
+}
+
 TEST(Array, CopiesAndMovesKeepTheirNamesAndData) {
   Array<int> a("a", 3);
   a(2) = 7;

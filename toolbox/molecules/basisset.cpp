@@ -101,7 +101,7 @@ void list_sets(ArrayView<const Basisset> bset, int nbs) {
 }  // namespace
 
 void initbs(ArrayView<Basisset> bset_in, int& nbs) {
-  const auto bset = detail::named(bset_in, "bset");
+  const auto bset = platform::renamed(bset_in, "bset");
   nbs = 0;
   for (Basisset& set : bset) {
     set.exg.fill(0.0);
@@ -114,7 +114,7 @@ void initbs(ArrayView<Basisset> bset_in, int& nbs) {
 }
 
 void read_basisset(ArrayView<Basisset> bset_in, int& nbs, int unit, bool verbose) {
-  const auto bset = detail::named(bset_in, "bset");
+  const auto bset = platform::renamed(bset_in, "bset");
   initbs(bset, nbs);
   LibraryLine line;
   while (platform::read_fmt_status(unit, "(a80)", line.text).ok()) {
@@ -133,9 +133,9 @@ void read_basisset(ArrayView<Basisset> bset_in, int& nbs, int unit, bool verbose
 void pointerbasisset(ArrayView<const Basisset> bset_in, int nbs, ArrayView<const std::string> symb_in, int nat,
                      ArrayView<int> pbs_in, int& nbftot) {
   platform::require_lengths(symb_in, 4, "symb");
-  const auto bset = detail::named(bset_in, "bset");
-  const auto symb = detail::named(symb_in, "symb");
-  const auto pbs = detail::named(pbs_in, "pbs");
+  const auto bset = platform::renamed(bset_in, "bset");
+  const auto symb = platform::renamed(symb_in, "symb");
+  const auto pbs = platform::renamed(pbs_in, "pbs");
   for (int i = 1; i <= nat; ++i) {
     const std::string wanted = toolbox_abc::upcase(symb(i));
     int found = 0;

@@ -38,8 +38,8 @@ bool ywarningij(int bonded, std::string_view si, std::string_view sj, double d) 
 bool ywarning(ArrayView<const int, 2> ybound_arg, ArrayView<const std::string> s_arg,
               ArrayView<const double> xloc, ArrayView<const double> yloc, ArrayView<const double> zloc, int nat) {
   if (nat < 1) return false;
-  const auto ybound = detail::renamed(ybound_arg, "ybound");
-  const auto s = detail::renamed(s_arg, "s");
+  const auto ybound = platform::renamed(ybound_arg, "ybound");
+  const auto s = platform::renamed(s_arg, "s");
   bool warned = false;
   for (int i = 2; i <= nat; ++i)
     for (int j = 1; j < i; ++j) {
@@ -64,9 +64,9 @@ void topologyg(ArrayView<int, 2> ybound_arg, ArrayView<const int> natm_arg, Arra
   std::int64_t t0 = 0, rate = 0, tmax = 0;
   toolbox_time::mtpsi(t0, rate, tmax);
 
-  const auto ybound = detail::renamed(ybound_arg, "ybound");
-  const auto natm = detail::renamed(natm_arg, "natm");
-  const auto s = detail::renamed(s_arg, "s");
+  const auto ybound = platform::renamed(ybound_arg, "ybound");
+  const auto natm = platform::renamed(natm_arg, "natm");
+  const auto s = platform::renamed(s_arg, "s");
   for (int i = istart + 1; i <= istart + n; ++i)
     for (int j = istart + 1; j < i; ++j) {
       int zi, zj;
@@ -95,7 +95,7 @@ void identify_less_coordinated_atoms(ArrayView<const double> xloc, ArrayView<con
     nlc = 0;
     return;
   }
-  const auto tablelc = detail::renamed(tablelc_arg, "tablelc");
+  const auto tablelc = platform::renamed(tablelc_arg, "tablelc");
 
   // Atoms closer than rcut, the atom itself counted and then taken off
   Array<int> count("ncoord", nat);
@@ -114,8 +114,8 @@ void identify_less_coordinated_atoms(ArrayView<const double> xloc, ArrayView<con
 
 void table_connectivity(ArrayView<int, 2> tabc_arg, ArrayView<const int, 2> ytopol_arg, int nat, int maxc) {
   if (nat <= 0) return;
-  const auto tabc = detail::renamed(tabc_arg, "tabc");
-  const auto ytopol = detail::renamed(ytopol_arg, "ytopol");
+  const auto tabc = platform::renamed(tabc_arg, "tabc");
+  const auto ytopol = platform::renamed(ytopol_arg, "ytopol");
   const int ncol = maxc + 1;  // the column of the count
   for (int i = 1; i <= nat; ++i) {
     tabc(i, ncol) = 0;

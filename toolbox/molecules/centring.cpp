@@ -17,10 +17,10 @@ using platform::ArrayView;
 void centermolecgm(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, ArrayView<double> z_arg,
                    ArrayView<const double> m_arg, double xc, double yc, double zc) {
   if (n <= 0) return;
-  const auto x = detail::renamed(x_arg, "x");
-  const auto y = detail::renamed(y_arg, "y");
-  const auto z = detail::renamed(z_arg, "z");
-  const auto m = detail::renamed(m_arg, "m");
+  const auto x = platform::renamed(x_arg, "x");
+  const auto y = platform::renamed(y_arg, "y");
+  const auto z = platform::renamed(z_arg, "z");
+  const auto m = platform::renamed(m_arg, "m");
 
   double total = 0.0, sx = 0.0, sy = 0.0, sz = 0.0;
   for (int i = 1; i <= n; ++i) {
@@ -44,9 +44,9 @@ void centermolecgm(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, Arra
 void centermolecg(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, ArrayView<double> z_arg, double xc,
                   double yc, double zc) {
   if (n <= 0) return;
-  const auto x = detail::renamed(x_arg, "x");
-  const auto y = detail::renamed(y_arg, "y");
-  const auto z = detail::renamed(z_arg, "z");
+  const auto x = platform::renamed(x_arg, "x");
+  const auto y = platform::renamed(y_arg, "y");
+  const auto z = platform::renamed(z_arg, "z");
   double sx = 0.0, sy = 0.0, sz = 0.0;
   for (int i = 1; i <= n; ++i) {
     sx += x(i);
@@ -64,9 +64,9 @@ void centermolecg(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, Array
 
 void centermoleco(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, ArrayView<double> z_arg) {
   if (n <= 0) return;
-  const auto x = detail::renamed(x_arg, "x");
-  const auto y = detail::renamed(y_arg, "y");
-  const auto z = detail::renamed(z_arg, "z");
+  const auto x = platform::renamed(x_arg, "x");
+  const auto y = platform::renamed(y_arg, "y");
+  const auto z = platform::renamed(z_arg, "z");
   double sx = 0.0, sy = 0.0, sz = 0.0;
   for (int i = 1; i <= n; ++i) {
     sx += x(i);
@@ -85,9 +85,9 @@ void centermoleco(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, Array
 void histogram_rij(ArrayView<const std::string> symb_arg, ArrayView<const double> x, ArrayView<const double> y,
                    ArrayView<const double> z, int /*unused*/, ArrayView<const int> ndex_arg,
                    ArrayView<const int> listatoms_arg, int n) {
-  const auto symb = detail::renamed(symb_arg, "symb");
-  const auto ndex = detail::renamed(ndex_arg, "ndex");
-  const auto listatoms = detail::renamed(listatoms_arg, "listatoms");
+  const auto symb = platform::renamed(symb_arg, "symb");
+  const auto ndex = platform::renamed(ndex_arg, "ndex");
+  const auto listatoms = platform::renamed(listatoms_arg, "listatoms");
   platform::require_lengths(symb, 4, "symb");
 
   constexpr int unit = 101;
@@ -105,7 +105,7 @@ void histogram_rij(ArrayView<const std::string> symb_arg, ArrayView<const double
 }
 
 void reclass_poscar(int nat, ArrayView<const std::string> symbols, ArrayView<int> list_arg) {
-  const auto list = detail::renamed(list_arg, "list");
+  const auto list = platform::renamed(list_arg, "list");
   for (int i = 1; i <= nat; ++i) list(i) = i;
   toolbox_maths::odorder(nat, symbols, list);
 }

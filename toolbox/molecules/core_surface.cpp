@@ -13,7 +13,7 @@
 namespace toolbox_molecules {
 
 using platform::ArrayView;
-using detail::renamed;
+using platform::renamed;
 
 namespace {
 

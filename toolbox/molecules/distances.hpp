@@ -15,22 +15,13 @@
 
 namespace toolbox_molecules {
 
-namespace detail {
-// The caller's array under the name that the routine gives its argument (failure messages name
-// it so); `name` must outlive the view (a string literal).
-template <class T, int R>
-platform::ArrayView<T, R> renamed(platform::ArrayView<T, R> view, std::string_view name) {
-  return platform::ArrayView<T, R>(name, view.data(), view.shape());
-}
-}  // namespace detail
-
 // Squared distance between atoms i and j of one set. The indices are tested in the order j, i
 // against xloc, then yloc, then zloc.
 inline double rijc(platform::ArrayView<const double> xloc, platform::ArrayView<const double> yloc,
                    platform::ArrayView<const double> zloc, int i, int j) {
-  const auto xl = detail::renamed(xloc, "xloc");
-  const auto yl = detail::renamed(yloc, "yloc");
-  const auto zl = detail::renamed(zloc, "zloc");
+  const auto xl = platform::renamed(xloc, "xloc");
+  const auto yl = platform::renamed(yloc, "yloc");
+  const auto zl = platform::renamed(zloc, "zloc");
   const double xj = xl(j);
   const double xi = xl(i);
   const double yj = yl(j);
@@ -54,9 +45,9 @@ inline double rijcm1m2(platform::ArrayView<const double> x1, platform::ArrayView
                        platform::ArrayView<const double> z1, platform::ArrayView<const double> x2,
                        platform::ArrayView<const double> y2, platform::ArrayView<const double> z2, int i,
                        int j) {
-  const double dx = detail::renamed(x1, "x1")(i) - detail::renamed(x2, "x2")(j);
-  const double dy = detail::renamed(y1, "y1")(i) - detail::renamed(y2, "y2")(j);
-  const double dz = detail::renamed(z1, "z1")(i) - detail::renamed(z2, "z2")(j);
+  const double dx = platform::renamed(x1, "x1")(i) - platform::renamed(x2, "x2")(j);
+  const double dy = platform::renamed(y1, "y1")(i) - platform::renamed(y2, "y2")(j);
+  const double dz = platform::renamed(z1, "z1")(i) - platform::renamed(z2, "z2")(j);
   return (dx * dx + dy * dy) + dz * dz;
 }
 

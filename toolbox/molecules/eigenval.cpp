@@ -13,7 +13,7 @@ namespace toolbox_molecules {
 void read_eigenval(std::string_view feigenval, int unit, bool spinpol, int& nbands,
                    platform::ArrayView<double, 2> e_in) {
   platform::require_min_length(feigenval, 40, "feigenval");
-  const auto e = detail::named(e_in, "e");
+  const auto e = platform::renamed(e_in, "e");
   const std::string_view name40 = feigenval.substr(0, 40);
   const std::string_view name = platform::trim(name40);
   if (!platform::file_exists(name)) {

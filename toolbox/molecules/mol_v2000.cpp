@@ -6,7 +6,7 @@
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
-#include "toolbox/molecules/mol_v2000_arrays.hpp"
+#include "platform/argument_checks.hpp"
 #include "toolbox/text/console.hpp"
 #include "toolbox/text/conversions.hpp"
 #include "toolbox/text/tokenizers.hpp"
@@ -88,10 +88,10 @@ void read_mol_v2000(int unit, int& nat, std::string& title, Array<std::string>& 
   for (int i = 1; i <= nat; ++i) platform::read_free(unit, xloc(i), yloc(i), zloc(i), sloc(i));
 
   // Bond block.
-  mol_detail::allocate_new_2d(tbondsloc, nbonds, 3, "tbondsloc");
+  platform::allocate_new(tbondsloc, nbonds, 3, "tbondsloc");
   for (int k = 1; k <= nbonds; ++k) platform::read_free(unit, tbondsloc(k, 1), tbondsloc(k, 2), tbondsloc(k, 3));
 
-  mol_detail::allocate_new_2d(bound, n, n, "bound");
+  platform::allocate_new(bound, n, n, "bound");
   bound.fill(false);
   for (int k = 1; k <= nbonds; ++k) mark_bond(bound, n, tbondsloc(k, 1), tbondsloc(k, 2));
 

@@ -9,7 +9,7 @@
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "toolbox/molecules/elements.hpp"
-#include "toolbox/molecules/mol_v2000_arrays.hpp"
+#include "platform/argument_checks.hpp"
 
 namespace toolbox_molecules {
 
@@ -199,7 +199,7 @@ void analyze_mol_v2000(int iout, int nat, int /*unused*/, ArrayView<const std::s
   platform::allocate_new(numat, n, "numat");
   platform::allocate_new(npibd, n, "npibd");
   platform::allocate_new(ctype, n, "ctype");
-  mol_detail::allocate_new_2d(nn, n, max_neighbours, "nn");
+  platform::allocate_new(nn, n, max_neighbours, "nn");
   platform::allocate_new(nof_nn, n, "nof_nn");
   Array<int> nbondsatom("nbondsatom", n);
   Array<bool> bound2npi("bound2npi", n), methyl("methyl", n), nitro("nitro", n), carboxyl("carboxyl", n);

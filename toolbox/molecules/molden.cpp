@@ -85,11 +85,11 @@ bool write_common(int iread, int iwrite, int isection, const Atoms& a, int nstep
 Atoms atoms_of(int nat, ArrayView<const int> numat, ArrayView<const std::string> symb, ArrayView<const double> x,
                ArrayView<const double> y, ArrayView<const double> z) {
   return {nat,
-          detail::named(numat, "numat"),
-          detail::named(symb, "symb"),
-          detail::named(x, "x"),
-          detail::named(y, "y"),
-          detail::named(z, "z")};
+          platform::renamed(numat, "numat"),
+          platform::renamed(symb, "symb"),
+          platform::renamed(x, "x"),
+          platform::renamed(y, "y"),
+          platform::renamed(z, "z")};
 }
 
 }  // namespace
@@ -106,14 +106,14 @@ void wmoldenformat(int iread, int iwrite, int isection, int nat, ArrayView<const
 
   const Atoms a = atoms_of(nat, numat, symb, x, y, z);
   Frame frame(a);
-  if (write_common(iread, iwrite, isection, a, nstep, detail::named(e, "e"), frame)) return;
+  if (write_common(iread, iwrite, isection, a, nstep, platform::renamed(e, "e"), frame)) return;
 
-  const auto mo = detail::named(mo_in, "mo");
-  const auto emo = detail::named(emo_in, "emo");
-  const auto occup = detail::named(occup_in, "occup");
-  const auto nbasis = detail::named(nbasis_in, "nbasis");
-  const auto basisset = detail::named(basisset_in, "basisset");
-  const auto pbs = detail::named(pbs_in, "pbs");
+  const auto mo = platform::renamed(mo_in, "mo");
+  const auto emo = platform::renamed(emo_in, "emo");
+  const auto occup = platform::renamed(occup_in, "occup");
+  const auto nbasis = platform::renamed(nbasis_in, "nbasis");
+  const auto basisset = platform::renamed(basisset_in, "basisset");
+  const auto pbs = platform::renamed(pbs_in, "pbs");
 
   if (isection == 3) {
     record(iwrite, "[GTO]");
@@ -143,13 +143,13 @@ void wmoldenformatgen(int iread, int iwrite, int isection, int nat, ArrayView<co
 
   const Atoms a = atoms_of(nat, numat, symb, x, y, z);
   Frame frame(a);
-  if (write_common(iread, iwrite, isection, a, nstep, detail::named(e, "e"), frame)) return;
+  if (write_common(iread, iwrite, isection, a, nstep, platform::renamed(e, "e"), frame)) return;
 
-  const auto emo = detail::named(emo_in, "emo");
-  const auto mo = detail::named(mo_in, "mo");
-  const auto occup = detail::named(occup_in, "occup");
-  const auto bset = detail::named(bset_in, "bset");
-  const auto pbs = detail::named(pbs_in, "pbs");
+  const auto emo = platform::renamed(emo_in, "emo");
+  const auto mo = platform::renamed(mo_in, "mo");
+  const auto occup = platform::renamed(occup_in, "occup");
+  const auto bset = platform::renamed(bset_in, "bset");
+  const auto pbs = platform::renamed(pbs_in, "pbs");
 
   if (isection == 3) {
     record(iwrite, "[5D7F]");

@@ -82,10 +82,10 @@ void rw_mosvasp(int unit, std::string_view rw, ArrayView<double, 3> cmo_in, Arra
                 ArrayView<double, 2> epsmo_in, int& nbands, int& nions, bool& spinpol, ArrayView<int> nocc_in,
                 int norb) {
   platform::require_min_length(rw, 2, "rw");
-  const auto cmo = detail::named(cmo_in, "cmo");
-  const auto occmo = detail::named(occmo_in, "occmo");
-  const auto epsmo = detail::named(epsmo_in, "epsmo");
-  const auto nocc = detail::named(nocc_in, "nocc");
+  const auto cmo = platform::renamed(cmo_in, "cmo");
+  const auto occmo = platform::renamed(occmo_in, "occmo");
+  const auto epsmo = platform::renamed(epsmo_in, "epsmo");
+  const auto nocc = platform::renamed(nocc_in, "nocc");
   const std::string_view mode = rw.substr(0, 2);
 
   platform::open_unit(unit, file_name, platform::FileStatus::unknown);
@@ -104,7 +104,7 @@ void rw_mosvasp(int unit, std::string_view rw, ArrayView<double, 3> cmo_in, Arra
 }
 
 void faddmosvasp(ArrayView<double, 3> cmo_in, int nmo, int nions) {
-  const auto cmo = detail::named(cmo_in, "cmo");
+  const auto cmo = platform::renamed(cmo_in, "cmo");
   for (int s = 1; s <= 2; ++s) {
     for (int m = 1; m <= nmo; ++m) {
       for (int i = nions; i >= 1; --i) {
@@ -117,8 +117,8 @@ void faddmosvasp(ArrayView<double, 3> cmo_in, int nmo, int nions) {
 
 void sortmosvasp(ArrayView<double, 3> cmo_in, ArrayView<const int> ndexs_in, int nions, int nmo, bool spinpol,
                  int norb) {
-  const auto cmo = detail::named(cmo_in, "cmo");
-  const auto ndexs = detail::named(ndexs_in, "ndexs");
+  const auto cmo = platform::renamed(cmo_in, "cmo");
+  const auto ndexs = platform::renamed(ndexs_in, "ndexs");
   const int size = nions * norb;
   Array<double> ctmp("ctmp", size > 0 ? size : 0);
   for (int s = 1; s <= spin_count(spinpol); ++s) {
@@ -136,8 +136,8 @@ void sortmosvasp(ArrayView<double, 3> cmo_in, ArrayView<const int> ndexs_in, int
 void spdf_charmovasp(int ispin, int imo, ArrayView<const double, 3> cmo_in, ArrayView<const double, 2> /*epsmo*/,
                      ArrayView<const double, 2> /*occmo*/, int nions, int /*nmo*/, ArrayView<double> spdf_in,
                      int norb) {
-  const auto cmo = detail::named(cmo_in, "cmo");
-  const auto spdf = detail::named(spdf_in, "spdf");
+  const auto cmo = platform::renamed(cmo_in, "cmo");
+  const auto spdf = platform::renamed(spdf_in, "spdf");
   double sums[4] = {0.0, 0.0, 0.0, 0.0};
   for (int j = 1; j <= nions * norb; ++j) {
     const double c = cmo(ispin, j, imo);
@@ -148,9 +148,9 @@ void spdf_charmovasp(int ispin, int imo, ArrayView<const double, 3> cmo_in, Arra
 
 void spdf_charmosvasp(int ispin, ArrayView<const double, 3> cmo_in, ArrayView<const double, 2> epsmo_in,
                       ArrayView<const double, 2> occmo_in, int nions, int nmo, int norb, double efactor) {
-  const auto cmo = detail::named(cmo_in, "cmo");
-  const auto epsmo = detail::named(epsmo_in, "epsmo");
-  const auto occmo = detail::named(occmo_in, "occmo");
+  const auto cmo = platform::renamed(cmo_in, "cmo");
+  const auto epsmo = platform::renamed(epsmo_in, "epsmo");
+  const auto occmo = platform::renamed(occmo_in, "occmo");
   if (ispin == 1 || ispin == 2) {
     platform::write_free(6, ispin == 1 ? "Alpha MOs" : "Beta MOs");
     platform::write_free(6, " MO[occ]       e        s     p     d     f");

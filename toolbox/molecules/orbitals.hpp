@@ -70,12 +70,6 @@ inline constexpr auto slot_to_vasp = [] {
   return columns;
 }();
 
-// A view of the caller's array under the name this routine gives it (failure messages show it).
-template <class T, int R>
-platform::ArrayView<T, R> named(platform::ArrayView<T, R> view, std::string_view name) {
-  return platform::ArrayView<T, R>(name, view.data(), view.shape());
-}
-
 }  // namespace detail
 
 // By VASP column 1..16: the orbital label, and the slot of cmo that the column goes to.

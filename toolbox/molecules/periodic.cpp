@@ -9,7 +9,7 @@ namespace toolbox_molecules {
 
 using platform::Array;
 using platform::ArrayView;
-using detail::renamed;
+using platform::renamed;
 
 namespace {
 

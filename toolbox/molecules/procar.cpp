@@ -22,9 +22,9 @@ void skip_records(int unit, int n) {
 
 void read_procar(std::string_view fname, int unit, ArrayView<double, 3> c2mo_in, ArrayView<double, 2> epsmo_in,
                  ArrayView<double, 2> occmo_in, int kpsel, bool spinpol, int& nkpts, int& nbands, int& nions) {
-  const auto c2mo = detail::named(c2mo_in, "c2mo");
-  const auto epsmo = detail::named(epsmo_in, "epsmo");
-  const auto occmo = detail::named(occmo_in, "occmo");
+  const auto c2mo = platform::renamed(c2mo_in, "c2mo");
+  const auto epsmo = platform::renamed(epsmo_in, "epsmo");
+  const auto occmo = platform::renamed(occmo_in, "occmo");
 
   const std::string_view name = platform::trim(fname);
   if (!platform::file_exists(name)) {

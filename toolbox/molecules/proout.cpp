@@ -62,8 +62,8 @@ void scratch_line(int unit, bool verbose, const V&... values) {
 void read_proout(std::string_view base, int unit, int ispin, ArrayView<double, 3> cmo_in,
                  ArrayView<double, 2> occmo_in, int /*unused*/, int& nkpts, int& nbands, int& nions, bool verbose,
                  int norb) {
-  const auto cmo = detail::named(cmo_in, "cmo");
-  const auto occmo = detail::named(occmo_in, "occmo");
+  const auto cmo = platform::renamed(cmo_in, "cmo");
+  const auto occmo = platform::renamed(occmo_in, "occmo");
 
   // File name: base, a point and the spin digit, in 256 columns.
   const std::string digit = toolbox_abc::i2c(1, ispin);

@@ -16,11 +16,11 @@ void solvation(ArrayView<double> x_arg, ArrayView<double> y_arg, ArrayView<doubl
                ArrayView<std::string> tsymbat_arg, ArrayView<int> numat_arg, double tol, int nsolv, int natsolv,
                ArrayView<const double> xsd_arg, ArrayView<const double> ysd_arg, ArrayView<const double> zsd_arg,
                int /*unused*/, ArrayView<const std::string> tsymbatsd_arg, ArrayView<const int> numatsd_arg) {
-  const auto x = detail::renamed(x_arg, "x");
-  const auto y = detail::renamed(y_arg, "y");
-  const auto z = detail::renamed(z_arg, "z");
-  const auto tsymbat = detail::renamed(tsymbat_arg, "tsymbat");
-  const auto numat = detail::renamed(numat_arg, "numat");
+  const auto x = platform::renamed(x_arg, "x");
+  const auto y = platform::renamed(y_arg, "y");
+  const auto z = platform::renamed(z_arg, "z");
+  const auto tsymbat = platform::renamed(tsymbat_arg, "tsymbat");
+  const auto numat = platform::renamed(numat_arg, "numat");
   platform::require_lengths(tsymbat, 4, "tsymbat");
   platform::require_lengths(tsymbatsd_arg, 4, "tsymbatsd");
   // The solvent arrays hold every molecule of the box

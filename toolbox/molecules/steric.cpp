@@ -51,8 +51,8 @@ double fhs(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const
            std::int64_t& ticks) {
   std::int64_t t0 = 0, rate = 0, tmax = 0;
   toolbox_time::mtpsi(t0, rate, tmax);
-  const auto numat = detail::renamed(numat_arg, "numat");
-  const auto ytopol = detail::renamed(ytopol_arg, "ytopol");
+  const auto numat = platform::renamed(numat_arg, "numat");
+  const auto ytopol = platform::renamed(ytopol_arg, "ytopol");
   const double score = mean_pair_term(x, y, z, numat, nat, s, [&](int i, int j) { return ytopol(i, j); });
   ticks += toolbox_time::mtpsfi() - t0;
   return score;
@@ -63,11 +63,11 @@ double fhs_select(ArrayView<const double> x_arg, ArrayView<const double> y_arg, 
                   std::int64_t& ticks) {
   std::int64_t t0 = 0, rate = 0, tmax = 0;
   toolbox_time::mtpsi(t0, rate, tmax);
-  const auto x = detail::renamed(x_arg, "x");
-  const auto y = detail::renamed(y_arg, "y");
-  const auto z = detail::renamed(z_arg, "z");
-  const auto numat = detail::renamed(numat_arg, "numat");
-  const auto selection = detail::renamed(selection_arg, "selection");
+  const auto x = platform::renamed(x_arg, "x");
+  const auto y = platform::renamed(y_arg, "y");
+  const auto z = platform::renamed(z_arg, "z");
+  const auto numat = platform::renamed(numat_arg, "numat");
+  const auto selection = platform::renamed(selection_arg, "selection");
 
   // Copies of the selected atoms, in the order of the selection
   Array<double> xsel("xsel", x.extent());

@@ -103,13 +103,13 @@ void buildz(int nat, ArrayView<const int, 2> iz_arg, ArrayView<const double> bl_
   std::int64_t t0 = 0, rate = 0, tmax = 0;
   toolbox_time::mtpsi(t0, rate, tmax);
 
-  const auto iz = detail::renamed(iz_arg, "iz");
-  const auto bl = detail::renamed(bl_arg, "bl");
-  const auto alph = detail::renamed(alph_arg, "alph");
-  const auto bet = detail::renamed(bet_arg, "bet");
-  const auto x = detail::renamed(x_arg, "x");
-  const auto y = detail::renamed(y_arg, "y");
-  const auto z = detail::renamed(z_arg, "z");
+  const auto iz = platform::renamed(iz_arg, "iz");
+  const auto bl = platform::renamed(bl_arg, "bl");
+  const auto alph = platform::renamed(alph_arg, "alph");
+  const auto bet = platform::renamed(bet_arg, "bet");
+  const auto x = platform::renamed(x_arg, "x");
+  const auto y = platform::renamed(y_arg, "y");
+  const auto z = platform::renamed(z_arg, "z");
 
   // Placement matrix: one column per element of x
   Array<double, 2> cloc("cloc", 3, x.extent());
@@ -162,8 +162,8 @@ void buildz(int nat, ArrayView<const int, 2> iz_arg, ArrayView<const double> bl_
 }
 
 void vec(ArrayView<double> r_arg, ArrayView<const double, 2> c_arg, int i, int j) {
-  const auto r = detail::renamed(r_arg, "r");
-  const auto c = detail::renamed(c_arg, "c");
+  const auto r = platform::renamed(r_arg, "r");
+  const auto c = platform::renamed(c_arg, "c");
   const double d1 = c(1, i) - c(1, j);
   const double d2 = c(2, i) - c(2, j);
   const double d3 = c(3, i) - c(3, j);
@@ -174,9 +174,9 @@ void vec(ArrayView<double> r_arg, ArrayView<const double, 2> c_arg, int i, int j
 }
 
 void vprod(ArrayView<double> w_arg, ArrayView<const double> u_arg, ArrayView<const double> v_arg) {
-  const auto w = detail::renamed(w_arg, "w");
-  const auto u = detail::renamed(u_arg, "u");
-  const auto v = detail::renamed(v_arg, "v");
+  const auto w = platform::renamed(w_arg, "w");
+  const auto u = platform::renamed(u_arg, "u");
+  const auto v = platform::renamed(v_arg, "v");
   // Read everything first: the result may share memory with an operand
   const double u1 = u(1), u2 = u(2), u3 = u(3);
   const double v1 = v(1), v2 = v(2), v3 = v(3);
