@@ -17,14 +17,8 @@ using namespace toolbox_molecules;
 
 constexpr int library_unit = 45;
 
-struct InScratch {
-  test_support::ScratchDir dir;
-  std::filesystem::path previous = std::filesystem::current_path();
-  InScratch() { std::filesystem::current_path(dir.path()); }
-  ~InScratch() {
-    platform::close_unit(library_unit);
-    std::filesystem::current_path(previous);
-  }
+struct InScratch : test_support::InScratchDir {
+  InScratch() : InScratchDir({library_unit}) {}
 };
 
 // Iron with an s shell and an sp shell, then hydrogen, each closed by a **** record.

@@ -8,6 +8,7 @@
 
 #include "platform/array.hpp"
 #include "platform/units.hpp"
+#include "support/process.hpp"
 #include "support/stops.hpp"
 #include "toolbox/molecules/centring.hpp"
 
@@ -88,20 +89,10 @@ TEST(Centring, CentroidOnATargetAndOnTheOrigin) {
 }
 
 // Runs in a directory of its own, so that "Distances.dat" lands there.
-struct InTempDir {
-  std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::path dir;
-  explicit InTempDir(const std::string& name) : dir(std::filesystem::path(::testing::TempDir()) / name) {
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-  }
-  ~InTempDir() { std::filesystem::current_path(previous); }
-  std::string read(const std::string& file) const {
-    std::ifstream in(dir / file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+// The histogram file lands in the working directory.
+struct InTempDir : test_support::InScratchDir {
+  explicit InTempDir(const std::string& /*name*/) {}
+  std::string read(const std::string& file) const { return dir.read(file); }
 };
 
 struct Water {
@@ -124,7 +115,7 @@ TEST(Centring, PairDistancesFile) {
     ndex(i) = i;
     listatoms(i) = i;
   }
-  std::ofstream(tmp.dir / "Distances.dat") << "old contents that are much longer than the new ones\n"
+  std::ofstream(tmp.dir.path() / "Distances.dat") << "old contents that are much longer than the new ones\n"
                                            << std::string(400, 'x') << "\n";
   histogram_rij(w.symb, w.c.x, w.c.y, w.c.z, 0, ndex, listatoms, 3);
   // Pairs (2,1), (3,1), (3,2) of ndex; expected records as a gfortran list-directed write gives them
@@ -145,12 +136,12 @@ TEST(Centring, PairDistancesFile) {
 
 TEST(Centring, PairDistancesOfFewerThanTwoAtoms) {
   InTempDir tmp("centring_histogram_empty");
-  std::filesystem::remove(tmp.dir / "Distances.dat");
+  std::filesystem::remove(tmp.dir.path() / "Distances.dat");
   Water w;
   Array<int> ndex("ndex", 1), listatoms("listatoms", 1);
   ndex(1) = listatoms(1) = 1;
   histogram_rij(w.symb, w.c.x, w.c.y, w.c.z, 0, ndex, listatoms, 1);
-  ASSERT_TRUE(std::filesystem::exists(tmp.dir / "Distances.dat"));
+  ASSERT_TRUE(std::filesystem::exists(tmp.dir.path() / "Distances.dat"));
   EXPECT_EQ(tmp.read("Distances.dat"), "");
 }
 

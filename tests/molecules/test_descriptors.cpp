@@ -19,14 +19,7 @@ using platform::Array;
 using namespace toolbox_molecules;
 
 // Runs a test in a scratch directory, where the descriptor files land.
-struct InScratch {
-  test_support::ScratchDir dir;
-  std::filesystem::path previous = std::filesystem::current_path();
-  InScratch() { std::filesystem::current_path(dir.path()); }
-  ~InScratch() { std::filesystem::current_path(previous); }
-  InScratch(const InScratch&) = delete;
-  InScratch& operator=(const InScratch&) = delete;
-};
+using InScratch = test_support::InScratchDir;
 
 struct Atoms {
   Array<double> x, y, z;

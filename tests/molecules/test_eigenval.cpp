@@ -18,14 +18,8 @@ using toolbox_molecules::read_eigenval;
 
 constexpr int eigenval_unit = 42;
 
-struct InScratch {
-  test_support::ScratchDir dir;
-  std::filesystem::path previous = std::filesystem::current_path();
-  InScratch() { std::filesystem::current_path(dir.path()); }
-  ~InScratch() {
-    platform::close_unit(eigenval_unit);
-    std::filesystem::current_path(previous);
-  }
+struct InScratch : test_support::InScratchDir {
+  InScratch() : InScratchDir({eigenval_unit}) {}
 };
 
 // Five header records, the counts, a blank line and the k-point line, then the bands.

@@ -18,15 +18,8 @@ using namespace toolbox_molecules;
 constexpr int molden_unit = 46;
 constexpr int frames_unit = 47;
 
-struct InScratch {
-  test_support::ScratchDir dir;
-  std::filesystem::path previous = std::filesystem::current_path();
-  InScratch() { std::filesystem::current_path(dir.path()); }
-  ~InScratch() {
-    platform::close_unit(molden_unit);
-    platform::close_unit(frames_unit);
-    std::filesystem::current_path(previous);
-  }
+struct InScratch : test_support::InScratchDir {
+  InScratch() : InScratchDir({molden_unit, frames_unit}) {}
 };
 
 // Water with one basis set per element, two MOs per spin of three coefficients.

@@ -20,14 +20,8 @@ using namespace toolbox_molecules;
 
 constexpr int mos_unit = 44;
 
-struct InScratch {
-  test_support::ScratchDir dir;
-  std::filesystem::path previous = std::filesystem::current_path();
-  InScratch() { std::filesystem::current_path(dir.path()); }
-  ~InScratch() {
-    platform::close_unit(mos_unit);
-    std::filesystem::current_path(previous);
-  }
+struct InScratch : test_support::InScratchDir {
+  InScratch() : InScratchDir({mos_unit}) {}
 };
 
 std::vector<std::string> lines_of(const std::string& text) {

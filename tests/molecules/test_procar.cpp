@@ -18,14 +18,8 @@ using toolbox_molecules::read_procar;
 constexpr int procar_unit = 41;
 
 // The test runs in a scratch directory of its own, the previous one restored afterwards.
-struct InScratch {
-  test_support::ScratchDir dir;
-  std::filesystem::path previous = std::filesystem::current_path();
-  InScratch() { std::filesystem::current_path(dir.path()); }
-  ~InScratch() {
-    platform::close_unit(procar_unit);
-    std::filesystem::current_path(previous);
-  }
+struct InScratch : test_support::InScratchDir {
+  InScratch() : InScratchDir({procar_unit}) {}
 };
 
 // A value that tells where it was read from: spin, k-point, band, ion and VASP column.

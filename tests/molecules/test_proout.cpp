@@ -24,14 +24,8 @@ using toolbox_molecules::read_proout;
 
 constexpr int proout_unit = 43;
 
-struct InScratch {
-  test_support::ScratchDir dir;
-  std::filesystem::path previous = std::filesystem::current_path();
-  InScratch() { std::filesystem::current_path(dir.path()); }
-  ~InScratch() {
-    for (int u : {proout_unit, 7, 8}) platform::close_unit(u);
-    std::filesystem::current_path(previous);
-  }
+struct InScratch : test_support::InScratchDir {
+  InScratch() : InScratchDir({proout_unit, 7, 8}) {}
 };
 
 // Real part, imaginary part and augmentation of ion n (over all types), band b, VASP column m.

@@ -17,14 +17,7 @@ namespace {
 using platform::Array;
 using namespace toolbox_molecules;
 
-struct InScratch {
-  test_support::ScratchDir dir;
-  std::filesystem::path previous = std::filesystem::current_path();
-  InScratch() { std::filesystem::current_path(dir.path()); }
-  ~InScratch() { std::filesystem::current_path(previous); }
-  InScratch(const InScratch&) = delete;
-  InScratch& operator=(const InScratch&) = delete;
-};
+using InScratch = test_support::InScratchDir;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

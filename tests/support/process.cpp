@@ -1,5 +1,7 @@
 #include "support/process.hpp"
 
+#include "platform/units.hpp"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +85,16 @@ std::vector<std::string> ScratchDir::files() const {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+InScratchDir::InScratchDir(std::vector<int> units_to_close)
+    : previous_(std::filesystem::current_path()), units_(std::move(units_to_close)) {
+  std::filesystem::current_path(dir.path());
+}
+
+InScratchDir::~InScratchDir() {
+  for (int unit : units_) platform::close_unit(unit);
+  std::filesystem::current_path(previous_);
 }
 
 }  // namespace test_support

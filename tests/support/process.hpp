@@ -39,4 +39,19 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// A scratch directory that is the working directory for the life of the object, for routines that
+// write files of fixed names where they run; the units given are closed before it goes.
+class InScratchDir {
+ public:
+  explicit InScratchDir(std::vector<int> units_to_close = {});
+  ~InScratchDir();
+  InScratchDir(const InScratchDir&) = delete;
+  InScratchDir& operator=(const InScratchDir&) = delete;
+  ScratchDir dir;
+
+ private:
+  std::filesystem::path previous_;
+  std::vector<int> units_;
+};
+
 }  // namespace test_support

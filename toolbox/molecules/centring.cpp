@@ -41,12 +41,10 @@ void centermolecgm(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, Arra
   }
 }
 
-void centermolecg(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, ArrayView<double> z_arg, double xc,
-                  double yc, double zc) {
-  if (n <= 0) return;
-  const auto x = platform::renamed(x_arg, "x");
-  const auto y = platform::renamed(y_arg, "y");
-  const auto z = platform::renamed(z_arg, "z");
+namespace {
+// The centroid of atoms 1..n.
+void centroid(int n, ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z, double& cx,
+              double& cy, double& cz) {
   double sx = 0.0, sy = 0.0, sz = 0.0;
   for (int i = 1; i <= n; ++i) {
     sx += x(i);
@@ -54,7 +52,20 @@ void centermolecg(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, Array
     sz += z(i);
   }
   const double count = n;
-  const double cx = sx / count, cy = sy / count, cz = sz / count;
+  cx = sx / count;
+  cy = sy / count;
+  cz = sz / count;
+}
+}  // namespace
+
+void centermolecg(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, ArrayView<double> z_arg, double xc,
+                  double yc, double zc) {
+  if (n <= 0) return;
+  const auto x = platform::renamed(x_arg, "x");
+  const auto y = platform::renamed(y_arg, "y");
+  const auto z = platform::renamed(z_arg, "z");
+  double cx, cy, cz;
+  centroid(n, x, y, z, cx, cy, cz);
   for (int i = 1; i <= n; ++i) {
     x(i) = x(i) - cx + xc;
     y(i) = y(i) - cy + yc;
@@ -67,14 +78,8 @@ void centermoleco(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, Array
   const auto x = platform::renamed(x_arg, "x");
   const auto y = platform::renamed(y_arg, "y");
   const auto z = platform::renamed(z_arg, "z");
-  double sx = 0.0, sy = 0.0, sz = 0.0;
-  for (int i = 1; i <= n; ++i) {
-    sx += x(i);
-    sy += y(i);
-    sz += z(i);
-  }
-  const double count = n;
-  const double cx = sx / count, cy = sy / count, cz = sz / count;
+  double cx, cy, cz;
+  centroid(n, x, y, z, cx, cy, cz);
   for (int i = 1; i <= n; ++i) {
     x(i) = x(i) - cx;
     y(i) = y(i) - cy;
