@@ -9,6 +9,7 @@
 #include "platform/array.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
+#include "support/process.hpp"
 #include "support/stops.hpp"
 #include "toolbox/molecules/mol_v2000.hpp"
 
@@ -21,7 +22,7 @@ using toolbox_molecules::read_mol_v2000;
 constexpr int mol_unit = 23;
 
 std::string temp_path(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / ("molv2000_" + name)).string();
+  return test_support::unique_temp_path("molv2000_" + name);
 }
 
 void put_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }

@@ -11,6 +11,7 @@
 #include "platform/array.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
+#include "support/process.hpp"
 #include "support/stops.hpp"
 #include "toolbox/molecules/mol_v2000.hpp"
 #include "toolbox/molecules/mol_v2000_typing.hpp"
@@ -25,7 +26,7 @@ constexpr int warning_unit = 24;
 constexpr int mol_unit = 25;
 
 std::string temp_path(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / ("moltyping_" + name)).string();
+  return test_support::unique_temp_path("moltyping_" + name);
 }
 
 std::string file_text(const std::string& path) {

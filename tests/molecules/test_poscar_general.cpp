@@ -9,6 +9,7 @@
 #include "platform/array.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
+#include "support/process.hpp"
 #include "support/stops.hpp"
 #include "toolbox/molecules/poscar_general.hpp"
 
@@ -24,7 +25,7 @@ constexpr int in_unit = 31;
 constexpr int out_unit = 32;
 
 std::string temp_path(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / ("poscargen_" + name)).string();
+  return test_support::unique_temp_path("poscargen_" + name);
 }
 
 std::string file_text(const std::string& path) {

@@ -9,6 +9,7 @@
 #include "platform/array.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
+#include "support/process.hpp"
 #include "support/stops.hpp"
 #include "toolbox/molecules/xyz.hpp"
 
@@ -24,7 +25,7 @@ using toolbox_molecules::writexyz2;
 constexpr int xyz_unit = 21;
 
 std::string temp_path(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / ("xyz_" + name)).string();
+  return test_support::unique_temp_path("xyz_" + name);
 }
 
 std::string file_text(const std::string& path) {

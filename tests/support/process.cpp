@@ -59,6 +59,10 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   return result;
 }
 
+std::string unique_temp_path(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("hessianpick-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
 ScratchDir::ScratchDir() {
   std::random_device device;
   path_ = std::filesystem::temp_directory_path() / ("hessianpick-test-" + std::to_string(getpid()) + "-" +

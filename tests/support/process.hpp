@@ -19,6 +19,10 @@ struct ProcessResult {
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const std::filesystem::path& directory);
 
+// A path in the system's temporary directory that no other test process uses at the same time
+// (ctest runs the tests of one program in parallel processes).
+std::string unique_temp_path(const std::string& name);
+
 // A fresh, empty directory under the system's temporary directory, removed with the object.
 class ScratchDir {
  public:

@@ -8,6 +8,7 @@
 #include "platform/io.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
+#include "support/process.hpp"
 #include "support/stops.hpp"
 #include "toolbox/text/records.hpp"
 
@@ -23,8 +24,8 @@ constexpr int unit = 31;
 class OpenFile : public testing::Test {
  protected:
   void open(const std::string& content) {
-    path_ = std::filesystem::path(testing::TempDir()) /
-            (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
+    path_ = test_support::unique_temp_path(
+        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
     std::ofstream(path_) << content;
     platform::open_unit(unit, path_.string(), platform::FileStatus::old);
   }
