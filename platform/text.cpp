@@ -33,23 +33,24 @@ std::string_view trim_both(std::string_view text) {
 
 bool same_text(std::string_view a, std::string_view b) { return trim(a) == trim(b); }
 
+namespace {
+[[noreturn]] void length_stop(std::size_t actual, std::size_t declared, std::string_view name,
+                              std::source_location where) {
+  runtime_stop(std::string("Actual string length ") + (actual < declared ? "is shorter than" : "does not match") +
+                   " the declared one for dummy argument '" + std::string(name) + "' (" + std::to_string(actual) +
+                   "/" + std::to_string(declared) + ")",
+               where);
+}
+}  // namespace
+
 void require_length(std::string_view text, std::size_t length, std::string_view name,
                     std::source_location where) {
-  if (text.size() != length)
-    runtime_stop(std::string("Actual string length ") +
-                     (text.size() < length ? "is shorter than" : "does not match") +
-                     " the declared one for dummy argument '" + std::string(name) + "' (" +
-                     std::to_string(text.size()) + "/" + std::to_string(length) + ")",
-                 where);
+  if (text.size() != length) length_stop(text.size(), length, name, where);
 }
 
 void require_min_length(std::string_view text, std::size_t length, std::string_view name,
                         std::source_location where) {
-  if (text.size() < length)
-    runtime_stop("Actual string length is shorter than the declared one for dummy argument '" +
-                     std::string(name) + "' (" + std::to_string(text.size()) + "/" + std::to_string(length) +
-                     ")",
-                 where);
+  if (text.size() < length) length_stop(text.size(), length, name, where);
 }
 
 std::string_view substring(std::string_view text, std::ptrdiff_t first, std::ptrdiff_t last,

@@ -1,7 +1,9 @@
 #include "toolbox/text/console.hpp"
 
+#include <vector>
+
 #include "platform/io.hpp"
-#include "platform/stop.hpp"
+#include "platform/text.hpp"
 #include "platform/units.hpp"
 
 namespace toolbox_abc {
@@ -23,11 +25,9 @@ void printcenteredf(int unit, int width, std::string_view s) {
 void printcentered(int width, std::string_view s) { printcenteredf(platform::stdout_unit, width, s); }
 
 void printncf(int unit, int n, std::string_view c) {
-  if (c.empty())
-    platform::runtime_stop("Actual string length is shorter than the declared one for dummy argument 'c' (0/1)");
+  platform::require_min_length(c, 1, "c");
   // One formatted write of n single characters: (255a1) starts a new line after every 255.
-  std::string rule(static_cast<std::size_t>(n > 0 ? n : 0), c.front());
-  std::vector<char> copies(rule.begin(), rule.end());
+  const std::vector<char> copies(static_cast<std::size_t>(n > 0 ? n : 0), c.front());
   write_fmt(unit, "(255a1)", copies);
 }
 
