@@ -29,13 +29,6 @@ std::string temp_path(const std::string& name) {
   return test_support::unique_temp_path("moltyping_" + name);
 }
 
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A unit open for the life of the object, closed even when a stop leaves the test early.
 struct OpenUnit {
   int unit;
@@ -93,7 +86,7 @@ void run(const Inputs& in, bool lhyb, Typed& out) {
     }
     out.console = console.text();
   }
-  out.warnings = file_text(path);
+  out.warnings = test_support::read_file(path);
 }
 
 Typed typed(const Molecule& m, bool lhyb) {

@@ -28,13 +28,6 @@ std::string temp_path(const std::string& name) {
   return test_support::unique_temp_path("poscargen_" + name);
 }
 
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::vector<std::string> file_lines(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
@@ -134,7 +127,7 @@ Direct
    0.0749830000000000    0.9031220000000000    0.0000000000000000   T T T
    0.0749830000000000    0.0968780000000000    0.0000000000000000   T T T
 )";
-  EXPECT_EQ(file_text(path), expected);
+  EXPECT_EQ(test_support::read_file(path), expected);
 
   s.seldyn = 0;
   s.direct = 0;
@@ -195,7 +188,7 @@ TEST(PoscargenRoundTrip, SelectiveDynamicsSamples) {
     // A copy of the copy is the same text.
     const std::string second = temp_path(std::string(name) + ".copy2");
     back.write_file(second);
-    EXPECT_EQ(file_text(second), file_text(copy));
+    EXPECT_EQ(test_support::read_file(second), test_support::read_file(copy));
   }
 }
 
@@ -373,7 +366,7 @@ Cartesian
         -0.7570000000         0.5860000000         0.0000000000
          0.0000000000         0.0000000000         0.0000000000
 )";
-  EXPECT_EQ(file_text(path), expected);
+  EXPECT_EQ(test_support::read_file(path), expected);
 }
 
 TEST(WritePoscar, CellKindsAndTheirEcho) {
@@ -409,7 +402,7 @@ TEST(WritePoscar, CellKindsAndTheirEcho) {
     }
     const std::string echo = c.name.empty() ? "\n" : "\n" + c.name + "\n" + c.cell;
     EXPECT_EQ(log.text(), echo);
-    const std::string text = file_text(path);
+    const std::string text = test_support::read_file(path);
     EXPECT_EQ(text.substr(0, 21), " Box of water\n  1.00\n");
     EXPECT_EQ(text.substr(21, c.cell.size()), c.cell);
     EXPECT_EQ(text.substr(21 + c.cell.size(), 14), "    H       O ");

@@ -28,13 +28,6 @@ std::string temp_path(const std::string& name) {
   return test_support::unique_temp_path("xyz_" + name);
 }
 
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void put_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // A unit open for the life of the object, closed even when a stop leaves the test early.
@@ -66,14 +59,14 @@ TEST(WriteXyz, FrameLayout) {
     OpenUnit u(xyz_unit, path, FileStatus::unknown);
     writexyz(xyz_unit, 2, title, f.s, f.x, f.y, f.z);
     // Flushed: the frame is on disk before the unit closes.
-    EXPECT_EQ(file_text(path).size(), 13u + 81u + 2 * 65u);
+    EXPECT_EQ(test_support::read_file(path).size(), 13u + 81u + 2 * 65u);
   }
   const std::string expected =
       "           2\n"
       "two atoms                                                                       \n"
       "C           1.5000000000       -0.2500000000        0.0000000000\n"
       "O           0.0000000000        0.0000000000        1.1280000000\n";
-  EXPECT_EQ(file_text(path), expected);
+  EXPECT_EQ(test_support::read_file(path), expected);
 }
 
 TEST(WriteXyz, TitleCutTo80OrWrittenWhole) {
@@ -85,7 +78,7 @@ TEST(WriteXyz, TitleCutTo80OrWrittenWhole) {
     writexyz(xyz_unit, 0, long_title, f.s, f.x, f.y, f.z);
     writexyz2(xyz_unit, 0, long_title, f.s, f.x, f.y, f.z);
   }
-  EXPECT_EQ(file_text(path), "           0\n" + std::string(80, 'a') + "\n           0\n" + long_title + "\n");
+  EXPECT_EQ(test_support::read_file(path), "           0\n" + std::string(80, 'a') + "\n           0\n" + long_title + "\n");
 }
 
 TEST(ReadXyz, RoundTripTo10Decimals) {

@@ -17,14 +17,12 @@ extern char** environ;
 
 namespace test_support {
 
-namespace {
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
-}  // namespace
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const std::filesystem::path& directory) {
@@ -52,8 +50,8 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   ProcessResult result;
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
-  result.out = slurp(out_path);
-  result.err = slurp(err_path);
+  result.out = read_file(out_path);
+  result.err = read_file(err_path);
   std::filesystem::remove(out_path);
   std::filesystem::remove(err_path);
   return result;
@@ -79,7 +77,7 @@ void ScratchDir::write(const std::string& name, const std::string& content) cons
   std::ofstream(path_ / name, std::ios::binary) << content;
 }
 
-std::string ScratchDir::read(const std::string& name) const { return slurp(path_ / name); }
+std::string ScratchDir::read(const std::string& name) const { return read_file(path_ / name); }
 
 bool ScratchDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 

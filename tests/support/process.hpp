@@ -19,6 +19,9 @@ struct ProcessResult {
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const std::filesystem::path& directory);
 
+// The whole content of a file ("" when it cannot be read).
+std::string read_file(const std::filesystem::path& path);
+
 // A path in the system's temporary directory that no other test process uses at the same time
 // (ctest runs the tests of one program in parallel processes).
 std::string unique_temp_path(const std::string& name);

@@ -11,15 +11,9 @@
 namespace {
 
 using test_support::ProcessResult;
+using test_support::read_file;
 using test_support::run_process;
 using test_support::ScratchDir;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string data(const std::string& name) { return read_file(std::string(TEST_DATA_DIR) + "/hessianpick/" + name); }
 
