@@ -16,7 +16,7 @@
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
-#include "toolbox/molecules/poscar.hpp"
+#include "toolbox/molecules/structure_files/poscar.hpp"
 #include "toolbox/text/console.hpp"
 
 namespace hessianpick {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/process.hpp"
+#include "support/samples.hpp"
 
 namespace {
 
@@ -294,6 +295,7 @@ TEST(Hessianpick, MoreThanAThousandAtoms) {
 }
 
 TEST(Hessianpick, RealStructures) {
+  SKIP_WITHOUT_SAMPLES();
   struct Case {
     const char* file;
     const char* mode;
@@ -302,7 +304,7 @@ TEST(Hessianpick, RealStructures) {
   for (const Case& c : {Case{"CONTCAR.PbPc_sd", "Direct", 57}, Case{"POSCAR.Ag44SR30_cartesian_sd", "Cartesian", 494},
                         Case{"CONTCAR.MD", "Direct", 50}}) {
     ScratchDir dir;
-    dir.write("CONTCAR", read_file(std::string(SAMPLES_DIR) + "/" + c.file));
+    dir.write("CONTCAR", read_file(test_support::sample(c.file)));
     dir.write("SELECTCAR", "1 3.0\n");
     const ProcessResult r = hessianpick(dir);
     EXPECT_EQ(r.status, 0) << c.file << r.err;

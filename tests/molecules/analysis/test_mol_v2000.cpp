@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/array.hpp"
+#include "platform/text.hpp"
+#include "platform/units.hpp"
+#include "support/process.hpp"
+#include "support/stops.hpp"
+#include "toolbox/molecules/analysis/mol_v2000.hpp"
+#include "support/samples.hpp"
+
+namespace {
+
+using platform::Array;
+using platform::FileStatus;
+using toolbox_molecules::read_mol_v2000;
+
+constexpr int mol_unit = 23;
+
+std::string temp_path(const std::string& name) {
+  return test_support::unique_temp_path("molv2000_" + name);
+}
+
+void put_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A unit open for the life of the object, closed even when a stop leaves the test early.
+struct OpenUnit {
+  int unit;
+  OpenUnit(int u, const std::string& path) : unit(u) { platform::open_unit(u, path, FileStatus::old); }
+  ~OpenUnit() { platform::close_unit(unit); }
+};
+
+// The results of one read, in arrays not yet created.
+struct Molecule {
+  int nat = -7;
+  int nbonds = -7;
+  std::string title = std::string(80, 'x');
+  Array<std::string> sloc{"sloc"};
+  Array<double> xloc{"xloc"}, yloc{"yloc"}, zloc{"zloc"};
+  Array<int> chargeat{"chargeat"};
+  Array<int, 2> tbondsloc{"tbondsloc"};
+  Array<bool, 2> bound{"bound"};
+
+  void read_from(const std::string& path) {
+    OpenUnit u(mol_unit, path);
+    read_mol_v2000(mol_unit, nat, title, sloc, xloc, yloc, zloc, chargeat, nbonds, tbondsloc, bound);
+  }
+  void read_text(const std::string& name, const std::string& text) {
+    const std::string path = temp_path(name);
+    put_file(path, text);
+    read_from(path);
+  }
+  int bonded_pairs() const {
+    int count = 0;
+    for (bool b : bound) count += b ? 1 : 0;
+    return count;
+  }
+};
+
+// Header block and counts line of a molecule of nat atoms and nbonds bonds, as Open Babel
+// writes them.
+std::string header(int nat, int nbonds) {
+  char counts[64];
+  std::snprintf(counts, sizeof counts, "%3d%3d  0  0  0  0  0  0  0  0999 V2000\n", nat, nbonds);
+  return "name\n OpenBabel02221919423D\n\n" + std::string(counts);
+}
+
+// Four atoms on a line, bonded in a chain 1-2-3-4.
+const std::string chain4 = header(4, 3) +
+                           "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "    1.5000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "    3.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "    4.5000   -1.2500    2.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "  1  2  2  0  0  0  0\n"
+                           "  2  3  1  0  0  0  0\n"
+                           "  3  4  1  0  0  0  0\n";
+
+TEST(ReadMolV2000, Culgi09Sample) {
+  SKIP_WITHOUT_SAMPLES();
+  Molecule m;
+  m.read_from(test_support::sample("/culgi_09.mol"));
+  EXPECT_EQ(m.nat, 20);
+  EXPECT_EQ(m.nbonds, 19);
+  EXPECT_EQ(m.title, platform::fixed("culgi_09", 80));
+  ASSERT_EQ(m.sloc.extent(), 20);
+  EXPECT_EQ(m.sloc(1), "C   ");
+  EXPECT_EQ(m.sloc(8), "O   ");
+  EXPECT_EQ(m.sloc(19), "N   ");
+  EXPECT_EQ(m.sloc(20), "H   ");
+  EXPECT_DOUBLE_EQ(m.xloc(1), 0.3670);
+  EXPECT_DOUBLE_EQ(m.yloc(1), 1.7596);
+  EXPECT_DOUBLE_EQ(m.zloc(18), -3.6843);
+  // M  CHG  2  18  -1  19   1; the charge columns of the atom block are not read.
+  for (int i = 1; i <= 20; ++i) {
+    const int expected = i == 18 ? -1 : i == 19 ? 1 : 0;
+    EXPECT_EQ(m.chargeat(i), expected) << "atom " << i;
+  }
+  ASSERT_EQ(m.tbondsloc.extent(1), 19);
+  ASSERT_EQ(m.tbondsloc.extent(2), 3);
+  const int first[3] = {1, 2, 2}, stereo[3] = {3, 4, 1}, last[3] = {19, 20, 1};
+  for (int c = 1; c <= 3; ++c) {
+    EXPECT_EQ(m.tbondsloc(1, c), first[c - 1]);
+    EXPECT_EQ(m.tbondsloc(6, c), stereo[c - 1]);  // "  3  4  1  6": the stereo column is skipped
+    EXPECT_EQ(m.tbondsloc(19, c), last[c - 1]);
+  }
+  EXPECT_EQ(m.bonded_pairs(), 38);
+  EXPECT_TRUE(m.bound(7, 18));
+  EXPECT_TRUE(m.bound(18, 7));
+  EXPECT_FALSE(m.bound(1, 3));
+  EXPECT_FALSE(m.bound(1, 1));
+}
+
+TEST(ReadMolV2000, EthaneSampleHasBlankTitleAndNoCharges) {
+  SKIP_WITHOUT_SAMPLES();
+  Molecule m;
+  m.read_from(test_support::sample("/ethane.mol"));
+  EXPECT_EQ(m.title, std::string(80, ' '));
+  EXPECT_EQ(m.nat, 8);
+  EXPECT_EQ(m.nbonds, 7);
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(m.chargeat(i), 0);
+  EXPECT_EQ(m.sloc(2), "C   ");
+  EXPECT_EQ(m.sloc(8), "H   ");
+  EXPECT_DOUBLE_EQ(m.zloc(5), -1.1880);
+  // "  5  1  1": the bond table keeps the file's order of the atoms.
+  EXPECT_EQ(m.tbondsloc(5, 1), 5);
+  EXPECT_EQ(m.tbondsloc(5, 2), 1);
+  EXPECT_TRUE(m.bound(1, 5));
+  EXPECT_TRUE(m.bound(5, 1));
+  EXPECT_EQ(m.bonded_pairs(), 14);
+}
+
+TEST(ReadMolV2000, FileEndingAfterBondBlock) {
+  Molecule m;
+  m.read_text("chain.mol", chain4);
+  EXPECT_EQ(m.nat, 4);
+  EXPECT_EQ(m.nbonds, 3);
+  EXPECT_EQ(m.title, platform::fixed("name", 80));
+  EXPECT_EQ(m.sloc(4), "Na  ");
+  EXPECT_DOUBLE_EQ(m.yloc(4), -1.25);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(m.chargeat(i), 0);
+  EXPECT_EQ(m.tbondsloc(1, 3), 2);
+  EXPECT_EQ(m.bonded_pairs(), 6);
+}
+
+// Property blocks after the bond block, and the charges they leave on the four atoms.
+TEST(ReadMolV2000, ChargeRecords) {
+  struct Case {
+    const char* name;
+    std::string properties;
+    std::vector<int> charges;
+  };
+  const std::vector<Case> cases = {
+      {"two pairs", "M  CHG  2   1  -1   4   1\nM  END\n", {-1, 0, 0, 1}},
+      {"lower case", "m  chg  2   1  -1   4   1\n", {-1, 0, 0, 1}},
+      {"later replaces", "M  CHG  1   2   3\nM  CHG  2   2  -2   3   1\n", {0, -2, 1, 0}},
+      {"same record twice", "M  CHG  2   3   1   3  -1\n", {0, 0, -1, 0}},
+      {"other properties", "M  ISO  1   1  13\nM  RAD  1   2   2\n\n   \nM  END\n", {0, 0, 0, 0}},
+      {"after M END", "M  END\n$$$$\n\n\n\n  0  0\nM  CHG  1   3  -1\nM  END\n", {0, 0, -1, 0}},
+      {"M CHG not first", "A  CHG  1   1   1\nM  XCHG 1   1   1\n", {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Molecule m;
+    m.read_text("charges.mol", chain4 + c.properties);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(m.chargeat(i), c.charges[i - 1]) << "atom " << i;
+  }
+}
+
+TEST(ReadMolV2000, CountsLineFields) {
+  // Benzene's counts line: the first two values, whatever follows.
+  std::string benzene = header(6, 6);
+  for (int i = 1; i <= 6; ++i) benzene += "    1.0000    2.0000    3.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n";
+  for (int i = 1; i <= 6; ++i)
+    benzene += "  " + std::to_string(i) + "  " + std::to_string(i % 6 + 1) + "  " + std::to_string(1 + i % 2) + "\n";
+  Molecule m;
+  m.read_text("benzene.mol", benzene);
+  EXPECT_EQ(m.nat, 6);
+  EXPECT_EQ(m.nbonds, 6);
+  EXPECT_EQ(m.tbondsloc(6, 2), 1);
+  EXPECT_EQ(m.bonded_pairs(), 12);
+
+  // Counts of 100 or more touch: "100120" is one number, the next field becomes the bond count.
+  Molecule big;
+  EXPECT_STOP(big.read_text("touching.mol", "t\n\n\n100120  7  0  0  0  0  0  0  0  0999 V2000\n"), 2,
+              "End of file");
+  EXPECT_EQ(big.nat, 100120);
+  EXPECT_EQ(big.nbonds, 7);
+  EXPECT_EQ(big.xloc.extent(), 100120);
+}
+
+TEST(ReadMolV2000, EmptyMolecule) {
+  Molecule m;
+  m.read_text("empty.mol", header(0, 0) + "M  END\n");
+  EXPECT_EQ(m.nat, 0);
+  EXPECT_EQ(m.nbonds, 0);
+  EXPECT_TRUE(m.sloc.allocated());
+  EXPECT_TRUE(m.chargeat.allocated());
+  EXPECT_TRUE(m.bound.allocated());
+  EXPECT_EQ(m.xloc.size(), 0);
+  EXPECT_EQ(m.tbondsloc.extent(1), 0);
+  EXPECT_EQ(m.tbondsloc.extent(2), 3);
+  EXPECT_EQ(m.bound.size(), 0);
+}
+
+TEST(ReadMolV2000, BondOfAnAtomToItself) {
+  Molecule m;
+  m.read_text("self.mol", header(2, 1) + "0 0 0 H\n1 0 0 H\n  2  2  1\n");
+  EXPECT_TRUE(m.bound(2, 2));
+  EXPECT_EQ(m.bonded_pairs(), 1);
+}
+
+TEST(ReadMolV2000, TitleLengths) {
+  const std::string long_name(90, 'n');
+  struct Case {
+    const char* name;
+    std::string record;
+    std::size_t length;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      // A longer title keeps blanks after column 80.
+      {"long text", "culgi_09", 100, platform::fixed("culgi_09", 100)},
+      {"long record", long_name, 100, std::string(80, 'n') + std::string(20, ' ')},
+      // A shorter one takes the rightmost of the 80 columns when the record has them all...
+      {"short text", std::string(70, 'a') + "0123456789xyz", 10, "0123456789"},
+      // ...and, as a gfortran program reads it, the characters present when the record is shorter.
+      {"short record", "culgi_09", 10, "culgi_09  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Molecule m;
+    m.title = std::string(c.length, 'x');
+    m.read_text("title.mol", c.record + "\n\n\n  0  0\n");
+    EXPECT_EQ(m.title, c.expected);
+  }
+}
+
+TEST(ReadMolV2000, OutputArrayAlreadyCreated) {
+  const std::vector<std::string> order = {"xloc", "yloc", "zloc", "sloc", "chargeat", "tbondsloc", "bound"};
+  const std::string path = temp_path("twice.mol");
+  put_file(path, chain4);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    SCOPED_TRACE(order[k]);
+    Molecule m;
+    Array<std::string>& s = m.sloc;
+    if (order[k] == "xloc") m.xloc.allocate(1);
+    if (order[k] == "yloc") m.yloc.allocate(1);
+    if (order[k] == "zloc") m.zloc.allocate(1);
+    if (order[k] == "sloc") s.allocate(1);
+    if (order[k] == "chargeat") m.chargeat.allocate(1);
+    if (order[k] == "tbondsloc") m.tbondsloc.allocate(1, 1);
+    if (order[k] == "bound") m.bound.allocate(1, 1);
+    EXPECT_STOP(m.read_from(path), 2, "already allocated variable '" + order[k] + "'");
+    // The arrays before it in the order stay created, with the file's atom count.
+    const std::vector<bool> created = {m.xloc.allocated(), m.yloc.allocated(), m.zloc.allocated(),
+                                       m.sloc.allocated(), m.chargeat.allocated(), m.tbondsloc.allocated(),
+                                       m.bound.allocated()};
+    for (std::size_t j = 0; j < order.size(); ++j) EXPECT_EQ(created[j], j <= k) << order[j];
+    if (k > 0) {
+      EXPECT_EQ(m.xloc.extent(), 4);
+    }
+  }
+}
+
+TEST(ReadMolV2000, BondAtomOutsideTheMolecule) {
+  struct Case {
+    const char* name;
+    std::string bond;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"second atom", "  1  7  1\n", "Index '7' of dimension 2 of array 'bound' above upper bound of 2"},
+      {"first atom", "  0  2  1\n", "Index '0' of dimension 1 of array 'bound' below lower bound of 1"},
+      // Both tested, the second first.
+      {"both atoms", "  5  9  1\n", "Index '9' of dimension 2 of array 'bound'"},
+      // Atom numbers of 100 or more touch: one number for the first atom.
+      {"touching atoms", "100101  1  0  0\n", "Index '100101' of dimension 1 of array 'bound'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Molecule m;
+    EXPECT_STOP(m.read_text("badbond.mol", header(2, 1) + "0 0 0 C\n1 0 0 C\n" + c.bond), 2, c.message);
+  }
+}
+
+TEST(ReadMolV2000, BadChargeRecords) {
+  // 49 pairs announced, 48 present and one more word: the 48 are stored, then word 101 is missing.
+  std::string many = "M  CHG 49";
+  for (int p = 1; p <= 48; ++p) many += p % 2 ? " 1 1" : " 1 -1";
+  many += " 2\n";  // 100 words in fewer than 300 columns
+  struct Case {
+    const char* name;
+    std::string properties;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"atom outside", "M  CHG  1   5   1\n", "Index '5' of dimension 1 of array 'chargeat' above upper bound of 4"},
+      {"too few words", "M  CHG  2   1   1\n", "of 'string' is less than one"},
+      {"more than 48 pairs", many, "Index '101' of dimension 1 of array 'words' above upper bound of 100"},
+      {"word of 21 characters", "M  CHG  1   1   123456789012345678901\n", "'cvar'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Molecule m;
+    EXPECT_STOP(m.read_text("badcharge.mol", chain4 + c.properties), 2, c.message);
+    if (std::string(c.name) == "more than 48 pairs") {
+      EXPECT_EQ(m.chargeat(1), -1);
+    }
+  }
+}
+
+TEST(ReadMolV2000, MissingOrUnreadableRecords) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", "", "End of file"},
+      {"no counts line", "t\n\n\n", "End of file"},
+      {"unreadable count", "t\n\n\n  a  1\n", "Bad integer"},
+      {"short atom block", header(2, 0) + "0 0 0 C\n", "End of file"},
+      {"unreadable coordinate", header(1, 0) + "0 x 0 C\n", "Bad real"},
+      {"short bond block", header(2, 2) + "0 0 0 C\n1 0 0 C\n  1  2  1\n", "End of file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Molecule m;
+    EXPECT_STOP(m.read_text("short.mol", c.text), 2, c.message);
+  }
+}
+
+}  // namespace

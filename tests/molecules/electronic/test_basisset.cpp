@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/array.hpp"
+#include "platform/io.hpp"
+#include "platform/units.hpp"
+#include "support/process.hpp"
+#include "support/stops.hpp"
+#include "toolbox/molecules/electronic/basisset.hpp"
+
+namespace {
+
+using platform::Array;
+using namespace toolbox_molecules;
+
+constexpr int library_unit = 45;
+
+struct InScratch : test_support::InScratchDir {
+  InScratch() : InScratchDir({library_unit}) {}
+};
+
+// Iron with an s shell and an sp shell, then hydrogen, each closed by a **** record.
+const std::string library =
+    "****\n"
+    "Fe 0 26\n"
+    "s 2 1.00\n"
+    "   3.4252509   0.1543290\n"
+    "   0.6239137   0.5353281\n"
+    "Sp 3 1.00\n"
+    "   5.0331513  -0.0999672   0.1559163\n"
+    "   1.1695961   0.3995128   0.6076837\n"
+    "   0.3803890   0.7001155   0.3919574\n"
+    "****\n"
+    "H 1 2 extra words\n"
+    "D 1\n"
+    "   0.8000000   1.0000000\n"
+    "****\n";
+
+struct Library {
+  Array<Basisset> bset{"bset", 3};
+  int nbs = -1;
+};
+
+void read_library(InScratch& scratch, const std::string& text, Library& lib, bool verbose = false) {
+  scratch.dir.write("library.gbs", text);
+  platform::open_unit(library_unit, "library.gbs", platform::FileStatus::old);
+  read_basisset(lib.bset, lib.nbs, library_unit, verbose);
+  platform::close_unit(library_unit);
+}
+
+TEST(ReadBasisset, TwoSets) {
+  InScratch scratch;
+  Library lib;
+  read_library(scratch, library, lib);
+  ASSERT_EQ(lib.nbs, 2);
+  const Basisset& fe = lib.bset(1);
+  EXPECT_EQ(fe.symbg, "FE  ");
+  EXPECT_EQ(fe.iword2g, 0);
+  EXPECT_EQ(fe.iword3g, 26);
+  EXPECT_EQ(fe.nshellg, 2);
+  EXPECT_EQ(fe.nprimg, 5);
+  EXPECT_EQ(fe.nbfg, 1 + 4);
+  EXPECT_EQ(fe.ntypg(1), 1);
+  EXPECT_EQ(fe.ntypg(2), 12);
+  EXPECT_EQ(fe.ncong(1), 2);
+  EXPECT_EQ(fe.ncong(2), 3);
+  EXPECT_NEAR(fe.exg(2), 0.6239137, 1e-12);
+  EXPECT_NEAR(fe.coefg(2, 1), 0.5353281, 1e-12);
+  EXPECT_EQ(fe.coefg(2, 2), 0.0);
+  EXPECT_NEAR(fe.exg(3), 5.0331513, 1e-12);
+  EXPECT_NEAR(fe.coefg(3, 1), -0.0999672, 1e-12);
+  EXPECT_NEAR(fe.coefg(5, 2), 0.3919574, 1e-12);
+  const Basisset& h = lib.bset(2);
+  EXPECT_EQ(h.symbg, "H   ");
+  EXPECT_EQ(h.iword2g, 1);
+  EXPECT_EQ(h.iword3g, 2);
+  EXPECT_EQ(h.nbfg, 5);
+  EXPECT_NEAR(h.coefg(1, 3), 1.0, 1e-12);
+  EXPECT_EQ(h.coefg(1, 1), 0.0);
+}
+
+TEST(ReadBasisset, CopiedAsAWhole) {
+  InScratch scratch;
+  Library lib;
+  read_library(scratch, library, lib);
+  Basisset copy = lib.bset(1);
+  lib.bset(1).exg(1) = 99;
+  EXPECT_NEAR(copy.exg(1), 3.4252509, 1e-12);
+  lib.bset(3) = copy;
+  EXPECT_EQ(lib.bset(3).symbg, "FE  ");
+  EXPECT_EQ(lib.bset(3).ncong(2), 3);
+}
+
+TEST(ReadBasisset, VerboseListing) {
+  InScratch scratch;
+  Library lib;
+  // Seven shells list five on the first record and two on the next.
+  std::string seven = "C 0 0\n";
+  for (const char* kind : {"S", "P", "D", "F", "G", "S", "sp"}) seven += std::string(kind) + " 1\n 1.0 1.0 1.0\n";
+  platform::ConsoleCapture cap;
+  read_library(scratch, library + seven + "****\n", lib, true);
+  EXPECT_EQ(cap.text(),
+            " Basis Sets found in the library\n"
+            "   FE    s [ 2]sp[ 3]\n"
+            "   H     d [ 1]\n"
+            "   C     s [ 1]p [ 1]d [ 1]f [ 1]g [ 1]\n"
+            "s [ 1]sp[ 1]\n");
+  EXPECT_EQ(lib.bset(3).nbfg, 1 + 3 + 5 + 7 + 9 + 1 + 4);
+}
+
+TEST(ReadBasisset, EmptyAndSeparatorOnlyLibraries) {
+  for (const std::string text : {"", "****\n****\n"}) {
+    InScratch scratch;
+    Library lib;
+    lib.bset(1).iword2g = 5;
+    read_library(scratch, text, lib);
+    EXPECT_EQ(lib.nbs, 0);
+    EXPECT_EQ(lib.bset(1).iword2g, 0) << "initbs clears every record";
+  }
+}
+
+TEST(ReadBasisset, Failures) {
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  std::string many_shells = "X 0 0\n";
+  for (int s = 1; s <= 21; ++s) many_shells += "S 1\n 1.0 1.0\n";
+  std::string many_primitives = "X 0 0\nS 141\n";
+  for (int k = 1; k <= 141; ++k) many_primitives += " 1.0 1.0\n";
+  const Case cases[] = {
+      {library + "B 0 0\nS 1\n 1.0 1.0\n****\nC 0 0\nS 1\n 1.0 1.0\n****\n", "array 'bset'"},  // a 4th set
+      {many_shells + "****\n", "array 'ncong'"},
+      {many_primitives + "****\n", "array 'exg'"},
+      {"X 0 0\nL 1\n 1.0 1.0\n****\n", "array 'nbao'"},  // no such shell kind
+      {"X 0 0\nS 1\n 1.0 1.0\n", "End of file"},        // no **** after the last set
+  };
+  for (const Case& c : cases) {
+    InScratch scratch;
+    Library lib;
+    EXPECT_STOP(read_library(scratch, c.text, lib), 2, c.message);
+  }
+}
+
+TEST(Initbs, ClearsArraysAndElementLineOnly) {
+  Array<Basisset> bset("bset", 2);
+  bset(2).symbg = "FE  ";
+  bset(2).nshellg = 3;
+  bset(2).coefg(140, 5) = 1;
+  bset(2).iword3g = 8;
+  int nbs = 7;
+  initbs(bset, nbs);
+  EXPECT_EQ(nbs, 0);
+  EXPECT_EQ(bset(2).coefg(140, 5), 0.0);
+  EXPECT_EQ(bset(2).iword3g, 0);
+  EXPECT_EQ(bset(2).symbg, "FE  ");
+  EXPECT_EQ(bset(2).nshellg, 3);
+}
+
+TEST(Pointerbasisset, MatchesSymbolsIgnoringCase) {
+  InScratch scratch;
+  Library lib;
+  read_library(scratch, library + "fe 9 9\nS 1\n 1.0 1.0\n****\n", lib);
+  ASSERT_EQ(lib.nbs, 3);
+  Array<std::string> symb("symb", 3);
+  symb(1) = "h   ";
+  symb(2) = "fe  ";
+  symb(3) = "Fe  ";
+  Array<int> pbs("pbs", 3);
+  int nbftot = 1;
+  pointerbasisset(lib.bset, lib.nbs, symb, 3, pbs, nbftot);
+  EXPECT_EQ(pbs(1), 2);
+  EXPECT_EQ(pbs(2), 1) << "the first of two sets with the same symbol";
+  EXPECT_EQ(pbs(3), 1);
+  EXPECT_EQ(nbftot, 1 + 5 + 5 + 5);
+  pointerbasisset(lib.bset, lib.nbs, symb, 3, pbs, nbftot);
+  EXPECT_EQ(nbftot, 1 + 2 * 15) << "the total is not cleared";
+  pointerbasisset(lib.bset, 0, symb, 0, pbs, nbftot);
+  EXPECT_EQ(nbftot, 31);
+}
+
+TEST(Pointerbasisset, Failures) {
+  InScratch scratch;
+  Library lib;
+  read_library(scratch, library, lib);
+  Array<std::string> symb("symb", 2);
+  symb(1) = "H   ";
+  symb(2) = "Cu  ";
+  Array<int> pbs("pbs", 2);
+  int nbftot = 0;
+  platform::ConsoleCapture cap;
+  EXPECT_STOP(pointerbasisset(lib.bset, lib.nbs, symb, 2, pbs, nbftot), 0, "");
+  EXPECT_EQ(cap.text(), " Error. Basis set not found for element Cu  \n Exit.\n");
+  EXPECT_EQ(pbs(1), 2);
+  symb(2) = "Cu";
+  EXPECT_STOP(pointerbasisset(lib.bset, lib.nbs, symb, 1, pbs, nbftot), 2, "symb");
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/array.hpp"
+#include "platform/units.hpp"
+#include "support/process.hpp"
+#include "support/stops.hpp"
+#include "toolbox/molecules/electronic/basisset.hpp"
+#include "toolbox/molecules/electronic/molden.hpp"
+
+namespace {
+
+using platform::Array;
+using namespace toolbox_molecules;
+
+constexpr int molden_unit = 46;
+constexpr int frames_unit = 47;
+
+struct InScratch : test_support::InScratchDir {
+  InScratch() : InScratchDir({molden_unit, frames_unit}) {}
+};
+
+// Water with one basis set per element, two MOs per spin of three coefficients.
+struct Water {
+  int nat = 3;
+  Array<int> numat{"numat", 3};
+  std::string txyz = std::string(80, ' ');
+  Array<std::string> symb{"symb", 3};
+  Array<double> x{"x", 3}, y{"y", 3}, z{"z", 3};
+  Array<double, 2> emo{"emo", 2, 2}, occup{"occup", 2, 2};
+  Array<double, 3> mo{"mo", 2, 3, 2};
+  Array<double> e{"e", 2};
+  Array<Basisset> bset{"bset", 2};
+  Array<int> pbs{"pbs", 3};
+  Water() {
+    const char* s[] = {"O   ", "H   ", "H   "};
+    const double xs[] = {0.0, 0.757, -0.757}, zs[] = {0.117, -0.469, -0.469};
+    for (int i = 1; i <= 3; ++i) {
+      symb(i) = s[i - 1];
+      numat(i) = i == 1 ? 8 : 1;
+      x(i) = xs[i - 1];
+      z(i) = zs[i - 1];
+      pbs(i) = i == 1 ? 1 : 2;
+    }
+    emo(1, 1) = -0.5;
+    emo(1, 2) = 0.25;
+    emo(2, 1) = -0.4;
+    emo(2, 2) = 0.3;
+    occup(1, 1) = 1.0;
+    occup(2, 1) = 1.0;
+    for (int s2 = 1; s2 <= 2; ++s2)
+      for (int j = 1; j <= 3; ++j)
+        for (int i = 1; i <= 2; ++i) mo(s2, j, i) = (s2 == 1 ? 0.1 : -0.1) * j + 0.01 * i;
+    e(1) = -76.0;
+    e(2) = -76.25;
+    // O: one s shell of 2 primitives and one sp shell of 2; H: one s shell of 1.
+    Basisset& o = bset(1);
+    o.symbg = "O   ";
+    o.iword3g = 6;
+    o.nshellg = 2;
+    o.ntypg(1) = 1;
+    o.ncong(1) = 2;
+    o.ntypg(2) = 12;
+    o.ncong(2) = 2;
+    const double ex[] = {130.70932, 23.808861, 5.0331513, 1.1695961};
+    for (int k = 1; k <= 4; ++k) o.exg(k) = ex[k - 1];
+    o.coefg(1, 1) = 0.15432897;
+    o.coefg(2, 1) = 0.53532814;
+    o.coefg(3, 1) = -0.09996723;
+    o.coefg(3, 2) = 0.15591627;
+    o.coefg(4, 1) = 0.39951283;
+    o.coefg(4, 2) = 0.60768372;
+    Basisset& h = bset(2);
+    h.symbg = "H   ";
+    h.iword3g = 1;
+    h.nshellg = 1;
+    h.ntypg(1) = 1;
+    h.ncong(1) = 1;
+    h.exg(1) = 1.0;
+    h.coefg(1, 1) = 1.0;
+  }
+  void gen(int section, bool lbeta = true, int nstep = 2) {
+    wmoldenformatgen(frames_unit, molden_unit, section, nat, numat, txyz, symb, x, y, z, emo, mo, e, occup, nstep,
+                     bset, pbs, lbeta, 2, 3);
+  }
+};
+
+std::string write_sections(InScratch& scratch, Water& w, std::initializer_list<int> sections) {
+  platform::open_unit(molden_unit, "water.molden", platform::FileStatus::unknown);
+  for (int s : sections) w.gen(s);
+  platform::close_unit(molden_unit);
+  return scratch.dir.read("water.molden");
+}
+
+TEST(WmoldenformatGen, WholeFile) {
+  InScratch scratch;
+  Water w;
+  scratch.dir.write("frames.xyz",
+                    "3\nstep 1\nO 0.0 0.0 0.1\nH 0.7 0.0 -0.4\nH -0.7 0.0 -0.4\n"
+                    "3\nstep 2\nO 0.0 0.0 0.2\nH 0.8 0.0 -0.5\nH -0.8 0.0 -0.5\n");
+  platform::open_unit(frames_unit, "frames.xyz", platform::FileStatus::old);
+  EXPECT_EQ(write_sections(scratch, w, {1, 2, 3, 4, 5, 6, 7, 0}), R"([Molden Format]
+[Atoms] Angs
+O       1    8       0.000000       0.000000       0.117000
+H       2    1       0.757000       0.000000      -0.469000
+H       3    1      -0.757000       0.000000      -0.469000
+[5D7F]
+[PSEUDO]
+O       1   6
+H       2   1
+H       3   1
+[GTO]
+           1   0
+s    2  1.00
+ 0.1307093200D+03   0.1543289700D+00
+ 0.2380886100D+02   0.5353281400D+00
+sp   2  1.00
+ 0.5033151300D+01  -0.9996723000D-01   0.1559162700D+00
+ 0.1169596100D+01   0.3995128300D+00   0.6076837200D+00
+
+           2   0
+s    1  1.00
+ 0.1000000000D+01   0.1000000000D+01
+
+           3   0
+s    1  1.00
+ 0.1000000000D+01   0.1000000000D+01
+
+[MO]
+ Ene=       -13.61
+ Spin= Alpha
+ Occup=     1.000000
+    1       0.110000
+    2       0.210000
+    3       0.310000
+ Ene=         6.80
+ Spin= Alpha
+ Occup=     0.000000
+    1       0.120000
+    2       0.220000
+    3       0.320000
+ Ene=       -10.88
+ Spin= Beta
+ Occup=     1.000000
+    1      -0.090000
+    2      -0.190000
+    3      -0.290000
+ Ene=         8.16
+ Spin= Beta
+ Occup=     0.000000
+    1      -0.080000
+    2      -0.180000
+    3      -0.280000
+[GEOCONV]
+energy
+  -76.000000000000000     
+  -76.250000000000000     
+max-force
+ 1.0
+ 1.0
+rms-force
+ 1.0
+ 1.0
+max-step
+ 1.0
+ 1.0
+rms-step
+ 1.0
+ 1.0
+[GEOMETRIES] XYZ
+           3
+step 1                                                                          
+O           0.0000000000        0.0000000000        0.1000000000
+H           0.7000000000        0.0000000000       -0.4000000000
+H          -0.7000000000        0.0000000000       -0.4000000000
+           3
+step 2                                                                          
+O           0.0000000000        0.0000000000        0.2000000000
+H           0.8000000000        0.0000000000       -0.5000000000
+H          -0.8000000000        0.0000000000       -0.5000000000
+)");
+}
+
+TEST(WmoldenformatGen, EmptyCounts) {
+  InScratch scratch;
+  Water w;
+  w.nat = 0;
+  platform::open_unit(molden_unit, "water.molden", platform::FileStatus::unknown);
+  w.gen(2);
+  w.gen(3);
+  w.gen(5, false, 0);
+  w.gen(6, false, 0);
+  wmoldenformatgen(frames_unit, molden_unit, 4, 0, w.numat, w.txyz, w.symb, w.x, w.y, w.z, w.emo, w.mo, w.e, w.occup,
+                   0, w.bset, w.pbs, true, 0, 3);
+  platform::close_unit(molden_unit);
+  EXPECT_EQ(scratch.dir.read("water.molden"),
+            "[Atoms] Angs\n[5D7F]\n[PSEUDO]\n[GTO]\n[GEOCONV]\nenergy\nmax-force\nrms-force\nmax-step\nrms-step\n"
+            "[GEOMETRIES] XYZ\n[MO]\n");
+}
+
+TEST(WmoldenformatGen, AlphaOnlyWithOneSpinRow) {
+  InScratch scratch;
+  Water w;
+  Array<double, 2> emo("emo", 1, 2), occup("occup", 1, 2);
+  Array<double, 3> mo("mo", 1, 3, 2);
+  platform::open_unit(molden_unit, "water.molden", platform::FileStatus::unknown);
+  wmoldenformatgen(0, molden_unit, 4, 3, w.numat, w.txyz, w.symb, w.x, w.y, w.z, emo, mo, w.e, occup, 0, w.bset,
+                   w.pbs, false, 2, 3);
+  EXPECT_STOP(wmoldenformatgen(0, molden_unit, 4, 3, w.numat, w.txyz, w.symb, w.x, w.y, w.z, emo, mo, w.e, occup, 0,
+                               w.bset, w.pbs, true, 2, 3),
+              2, "array 'emo'");
+}
+
+TEST(WmoldenformatGen, Failures) {
+  InScratch scratch;
+  platform::open_unit(molden_unit, "water.molden", platform::FileStatus::unknown);
+  {
+    Water w;
+    w.txyz = std::string(79, ' ');
+    EXPECT_STOP(w.gen(1), 2, "txyz");
+  }
+  {
+    Water w;
+    w.symb(3) = "H";
+    EXPECT_STOP(w.gen(1), 2, "symb");
+  }
+  {
+    Water w;
+    w.bset(2).ntypg(1) = 13;
+    EXPECT_STOP(w.gen(3), 2, "array 'typao'");
+  }
+  {
+    Water w;
+    w.pbs(2) = 3;
+    EXPECT_STOP(w.gen(3), 2, "array 'bset'");
+  }
+  {
+    Water w;
+    for (int m = 3; m <= 20; ++m) w.bset(1).ntypg(m) = 2;  // empty p shells
+    w.bset(1).nshellg = 21;
+    EXPECT_STOP(w.gen(3), 2, "array 'ntypg'");
+  }
+  {
+    Water w;
+    w.gen(9);  // no such section: nothing written
+  }
+  platform::close_unit(molden_unit);
+  EXPECT_EQ(scratch.dir.read("water.molden").find("[9"), std::string::npos);
+}
+
+TEST(Wmoldenformat, StoredBasisLinesAndClosedShellMos) {
+  InScratch scratch;
+  Water w;
+  w.nat = 2;
+  Array<double, 2> mo("mo", 2, 2);
+  Array<double> emo("emo", 2), occup("occup", 2);
+  mo(1, 1) = 0.7;
+  mo(2, 1) = 0.3;
+  mo(1, 2) = -0.3;
+  mo(2, 2) = 0.7;
+  emo(1) = -0.5;
+  emo(2) = 0.1;
+  occup(1) = 2.0;
+  Array<int> nbasis("nbasis", 2);
+  nbasis(1) = 2;
+  nbasis(2) = 1;
+  Array<std::string, 2> basis("basisset", 2, 2);
+  for (auto& line : basis) line = std::string(80, ' ');
+  basis(1, 1).replace(0, 10, " s    1 1.");
+  basis(1, 2).replace(0, 9, " 1.0  1.0");
+  basis(2, 1).replace(0, 5, " p 1 ");
+  platform::open_unit(molden_unit, "two.molden", platform::FileStatus::unknown);
+  for (int s : {3, 4})
+    wmoldenformat(0, molden_unit, s, 2, w.numat, w.txyz, w.symb, w.x, w.y, w.z, mo, emo, w.e, occup, 0, nbasis,
+                  basis, w.pbs);
+  platform::close_unit(molden_unit);
+  const std::string pad = std::string(70, ' ');
+  EXPECT_EQ(scratch.dir.read("two.molden"), "[GTO]\n           1   0\n s    1 1." + pad + "\n 1.0  1.0" + pad +
+                                                " \n\n           2   0\n p 1 " + pad + "     \n\n" + R"([MO]
+ Ene=       -13.61
+ Spin= Alpha
+ Occup=     2.000000
+    1       0.700000
+    2       0.300000
+ Ene=         2.72
+ Spin= Alpha
+ Occup=     0.000000
+    1      -0.300000
+    2       0.700000
+)");
+  basis(2, 2) = "short";
+  EXPECT_STOP(wmoldenformat(0, molden_unit, 1, 2, w.numat, w.txyz, w.symb, w.x, w.y, w.z, mo, emo, w.e, occup, 0,
+                            nbasis, basis, w.pbs),
+              2, "basisset");
+}
+
+}  // namespace

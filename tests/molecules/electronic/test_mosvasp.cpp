@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/array.hpp"
+#include "platform/units.hpp"
+#include "support/process.hpp"
+#include "support/stops.hpp"
+#include "toolbox/molecules/electronic/mosvasp.hpp"
+#include "toolbox/molecules/electronic/orbitals.hpp"
+
+namespace {
+
+using platform::Array;
+using namespace toolbox_molecules;
+
+constexpr int mos_unit = 44;
+
+struct InScratch : test_support::InScratchDir {
+  InScratch() : InScratchDir({mos_unit}) {}
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+struct Mos {
+  Array<double, 3> cmo;
+  Array<double, 2> occmo, epsmo;
+  Array<int> nocc{"nocc", 2};
+  Mos(int norb, int nions, int nmo) : cmo("cmo", 2, norb * nions, nmo), occmo("occmo", 2, nmo), epsmo("epsmo", 2, nmo) {}
+};
+
+TEST(RwMosvasp, WritesTheExchangeFile) {
+  InScratch scratch;
+  Mos m(9, 2, 3);
+  m.epsmo(1, 3) = -0.25;
+  m.occmo(1, 3) = 1.0;
+  m.cmo(1, 9 + 2, 3) = 0.5;  // ion 2, px
+  int nbands = 3, nions = 2;
+  bool spinpol = false;
+  rw_mosvasp(mos_unit, "WW", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9);
+  EXPECT_FALSE(platform::unit_is_open(mos_unit));
+  EXPECT_EQ(m.occmo(1, 3), 2.0) << "the caller's occupation is doubled";
+
+  const auto lines = lines_of(scratch.dir.read("MOsVASP.dat"));
+  ASSERT_EQ(lines.size(), 1u + 3u * (3u + 18u));
+  EXPECT_EQ(lines[0], "Spin Polarized: F  Nbands:    3  Nions:    2");
+  const std::size_t mo3 = 1 + 2 * 21;
+  EXPECT_EQ(lines[mo3], "**************************************** MO    3");
+  EXPECT_EQ(lines[mo3 + 1], "               -6.802849");
+  EXPECT_EQ(lines[mo3 + 2], "                2.000000");
+  EXPECT_EQ(lines[mo3 + 3 + 9 + 1], "  2  px         0.500000       25.000000");
+  std::string labels;
+  for (std::size_t k = 0; k < 9; ++k) labels += lines[mo3 + 3 + k].substr(5, 3) + "|";
+  EXPECT_EQ(labels, "s  |px |py |pz |dz2|dxz|dyz|dx2|dxy|");
+}
+
+TEST(RwMosvasp, SpinPolarisedRoundTrip) {
+  InScratch scratch;
+  const int norb = 16, nions = 2, nmo = 3;
+  Mos w(norb, nions, nmo);
+  for (int s = 1; s <= 2; ++s)
+    for (int mo = 1; mo <= nmo; ++mo) {
+      w.epsmo(s, mo) = -0.1 * mo + 0.01 * s;
+      w.occmo(s, mo) = mo == 3 ? 0.04 : 1.0 - 0.1 * s;
+      for (int c = 1; c <= norb * nions; ++c) w.cmo(s, c, mo) = 0.01234567 * c * (s == 1 ? 1 : -1) / mo;
+    }
+  int nbands = nmo, ni = nions;
+  bool spinpol = true;
+  rw_mosvasp(mos_unit, "WW", w.cmo, w.occmo, w.epsmo, nbands, ni, spinpol, w.nocc, norb);
+  EXPECT_EQ(lines_of(scratch.dir.read("MOsVASP.dat"))[4],
+            "  1  s          0.012346       -0.012346     0.02     0.02");
+
+  Mos r(norb, nions, nmo);
+  nbands = 0, ni = 0;
+  spinpol = false;
+  rw_mosvasp(mos_unit, "R2xx", r.cmo, r.occmo, r.epsmo, nbands, ni, spinpol, r.nocc, norb);
+  EXPECT_TRUE(spinpol);
+  EXPECT_EQ(nbands, nmo);
+  EXPECT_EQ(ni, nions);
+  EXPECT_EQ(r.nocc(1), 2);
+  EXPECT_EQ(r.nocc(2), 2);
+  for (int s = 1; s <= 2; ++s)
+    for (int mo = 1; mo <= nmo; ++mo) {
+      EXPECT_NEAR(r.epsmo(s, mo), 27.2113957 * w.epsmo(s, mo), 5e-7) << "energies come back in eV";
+      EXPECT_DOUBLE_EQ(r.occmo(s, mo), w.occmo(s, mo));
+      for (int c = 1; c <= norb * nions; ++c)
+        EXPECT_DOUBLE_EQ(r.cmo(s, c, mo), std::round(w.cmo(s, c, mo) * 1e6) / 1e6);
+    }
+}
+
+TEST(RwMosvasp, ClosedShellOccupiedCount) {
+  // Doubled occupations 2.0, 2.0, 0.08, 0.0: three above 0.05, halved to 1.
+  InScratch scratch;
+  Mos w(9, 1, 4);
+  const double occ[] = {1.0, 1.0, 0.04, 0.0};
+  for (int mo = 1; mo <= 4; ++mo) w.occmo(1, mo) = occ[mo - 1];
+  int nbands = 4, nions = 1;
+  bool spinpol = false;
+  rw_mosvasp(mos_unit, "WW", w.cmo, w.occmo, w.epsmo, nbands, nions, spinpol, w.nocc, 9);
+  Mos r(9, 1, 4);
+  r.nocc(2) = 5;
+  rw_mosvasp(mos_unit, "R2", r.cmo, r.occmo, r.epsmo, nbands, nions, spinpol, r.nocc, 9);
+  EXPECT_EQ(r.nocc(1), 1);
+  EXPECT_EQ(r.nocc(2), 0);
+  EXPECT_DOUBLE_EQ(r.occmo(1, 3), 0.08);
+}
+
+TEST(RwMosvasp, HeaderOnlyAndOtherModes) {
+  InScratch scratch;
+  scratch.dir.write("MOsVASP.dat", "Spin Polarized: T  Nbands:   12  Nions:    7\nrest\n");
+  Mos m(9, 1, 1);
+  m.nocc(1) = 3;
+  int nbands = 0, nions = 0;
+  bool spinpol = false;
+  rw_mosvasp(mos_unit, "R1", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9);
+  EXPECT_TRUE(spinpol);
+  EXPECT_EQ(nbands, 12);
+  EXPECT_EQ(nions, 7);
+  EXPECT_EQ(m.nocc(1), 3);
+  // Any other mode opens and closes the file and leaves it as it was.
+  rw_mosvasp(mos_unit, "ww", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9);
+  EXPECT_EQ(scratch.dir.read("MOsVASP.dat"), "Spin Polarized: T  Nbands:   12  Nions:    7\nrest\n");
+}
+
+TEST(RwMosvasp, Failures) {
+  InScratch scratch;
+  Mos m(9, 1, 1);
+  int nbands = 0, nions = 0;
+  bool spinpol = false;
+  EXPECT_STOP(rw_mosvasp(mos_unit, "W", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9), 2, "rw");
+  // No file: the open creates it empty and the header read fails.
+  EXPECT_STOP(rw_mosvasp(mos_unit, "R2", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9), 2,
+              "End of file");
+  platform::close_unit(mos_unit);
+  EXPECT_TRUE(scratch.dir.exists("MOsVASP.dat"));
+  // More slots than the tables.
+  nbands = 1;
+  Mos big(17, 1, 1);
+  EXPECT_STOP(rw_mosvasp(mos_unit, "WW", big.cmo, big.occmo, big.epsmo, nbands, nions = 1, spinpol, big.nocc, 17), 2,
+              "array 'oavm'");
+}
+
+TEST(Faddmosvasp, WidensToSixteenSlots) {
+  Array<double, 3> cmo("cmo", 2, 32, 1);
+  for (int s = 1; s <= 2; ++s)
+    for (int c = 1; c <= 18; ++c) cmo(s, c, 1) = 100 * s + c;
+  for (int s = 1; s <= 2; ++s)
+    for (int c = 19; c <= 32; ++c) cmo(s, c, 1) = -1;
+  faddmosvasp(cmo, 1, 2);
+  for (int s = 1; s <= 2; ++s)
+    for (int c = 1; c <= 32; ++c) {
+      const int ion = (c - 1) / 16, slot = (c - 1) % 16 + 1;
+      const double expected = slot <= 9 ? 100 * s + 9 * ion + slot : 0.0;
+      EXPECT_EQ(cmo(s, c, 1), expected) << s << " " << c;
+    }
+  Array<double, 3> one_spin("cmo", 1, 32, 1);
+  EXPECT_STOP(faddmosvasp(one_spin, 1, 2), 2, "array 'cmo'");
+}
+
+TEST(Sortmosvasp, MovesIonBlocks) {
+  Array<double, 3> cmo("cmo", 2, 18, 2);
+  for (int s = 1; s <= 2; ++s)
+    for (int c = 1; c <= 18; ++c)
+      for (int m = 1; m <= 2; ++m) cmo(s, c, m) = 1000 * s + 100 * m + c;
+  Array<int> ndexs("ndexs", 2);
+  ndexs(1) = 2;
+  ndexs(2) = 1;
+  sortmosvasp(cmo, ndexs, 2, 2, true, 9);
+  for (int s = 1; s <= 2; ++s)
+    for (int m = 1; m <= 2; ++m)
+      for (int c = 1; c <= 18; ++c) EXPECT_EQ(cmo(s, c, m), 1000 * s + 100 * m + (c <= 9 ? c + 9 : c - 9));
+  ndexs(2) = 3;
+  EXPECT_STOP(sortmosvasp(cmo, ndexs, 2, 2, false, 9), 2, "array 'ctmp'");
+}
+
+TEST(SpdfCharacter, PercentagesBySlotClass) {
+  Array<double, 3> cmo("cmo", 2, 32, 1);
+  // Ion 1 and ion 2 with 16 slots: s, one p, one d, one f each.
+  for (int ion = 0; ion < 2; ++ion) {
+    cmo(2, 16 * ion + 1, 1) = 0.1;
+    cmo(2, 16 * ion + 4, 1) = 0.2;
+    cmo(2, 16 * ion + 5, 1) = 0.3;
+    cmo(2, 16 * ion + 10, 1) = 0.4;
+  }
+  Array<double, 2> e("epsmo", 2, 1), o("occmo", 2, 1);
+  Array<double> spdf("spdf", 4);
+  spdf_charmovasp(2, 1, cmo, e, o, 2, 1, spdf, 16);
+  EXPECT_NEAR(spdf(1), 2.0, 1e-12);
+  EXPECT_NEAR(spdf(2), 8.0, 1e-12);
+  EXPECT_NEAR(spdf(3), 18.0, 1e-12);
+  EXPECT_NEAR(spdf(4), 32.0, 1e-12);
+  // With 9 slots per ion, slot 10 is the s of ion 2.
+  spdf_charmovasp(2, 1, cmo, e, o, 2, 1, spdf, 9);
+  EXPECT_NEAR(spdf(1), 1.0 + 16.0, 1e-12);
+  spdf_charmovasp(2, 1, cmo, e, o, 0, 1, spdf, 9);
+  for (double v : spdf) EXPECT_EQ(v, 0.0);
+}
+
+TEST(SpdfCharacter, TablePerSpin) {
+  Array<double, 3> cmo("cmo", 3, 9, 5);
+  Array<double, 2> epsmo("epsmo", 3, 5), occmo("occmo", 3, 5);
+  for (int s = 1; s <= 3; ++s) {
+    cmo(s, 1, 5) = std::sqrt(0.1);
+    cmo(s, 2, 5) = std::sqrt(0.2);
+    cmo(s, 6, 5) = std::sqrt(0.7);
+    epsmo(s, 5) = -0.25;
+    occmo(s, 5) = 1.0;
+  }
+  const std::string row5 = "   5[1.0]     -6.80     10.   20.   70.    0.\n";
+  {
+    platform::ConsoleCapture cap;
+    spdf_charmosvasp(1, cmo, epsmo, occmo, 1, 5, 9, 27.2113957);
+    const std::string out = cap.text();
+    EXPECT_EQ(out.substr(0, out.find('\n', out.find('\n') + 1) + 1),
+              " Alpha MOs\n  MO[occ]       e        s     p     d     f\n");
+    EXPECT_EQ(out.substr(out.size() - row5.size()), row5);
+    EXPECT_NE(out.find("   1[0.0]      0.00      0.    0.    0.    0.\n"), std::string::npos);
+  }
+  {
+    platform::ConsoleCapture cap;
+    spdf_charmosvasp(2, cmo, epsmo, occmo, 1, 5, 9, 27.2113957);
+    EXPECT_EQ(cap.text().substr(0, 10), " Beta MOs\n");
+  }
+  {
+    platform::ConsoleCapture cap;
+    spdf_charmosvasp(3, cmo, epsmo, occmo, 1, 5, 9, 27.2113957);
+    EXPECT_EQ(cap.text().substr(0, 5), "   1[") << "no heading";
+  }
+  Array<double, 3> cmo2("cmo", 2, 9, 5);
+  Array<double, 2> e2("epsmo", 2, 5), o2("occmo", 2, 5);
+  platform::ConsoleCapture cap;
+  EXPECT_STOP(spdf_charmosvasp(3, cmo2, e2, o2, 1, 5, 9, 1.0), 2, "array 'cmo'");
+}
+
+}  // namespace

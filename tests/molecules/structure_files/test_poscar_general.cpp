@@ -1,0 +1,459 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/array.hpp"
+#include "platform/text.hpp"
+#include "platform/units.hpp"
+#include "support/process.hpp"
+#include "support/stops.hpp"
+#include "toolbox/molecules/structure_files/poscar_general.hpp"
+#include "support/samples.hpp"
+
+namespace {
+
+using platform::Array;
+using platform::FileStatus;
+using toolbox_molecules::read_poscargen;
+using toolbox_molecules::write_poscar;
+using toolbox_molecules::write_poscargen;
+
+constexpr int in_unit = 31;
+constexpr int out_unit = 32;
+
+std::string temp_path(const std::string& name) {
+  return test_support::unique_temp_path("poscargen_" + name);
+}
+
+std::vector<std::string> file_lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void put_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct OpenUnit {
+  int unit;
+  OpenUnit(int u, const std::string& path, FileStatus status) : unit(u) { platform::open_unit(u, path, status); }
+  ~OpenUnit() { platform::close_unit(unit); }
+};
+
+// Everything read_poscargen returns, with room for 10 species.
+struct Structure {
+  double scale = 0;
+  Array<double> a1{"a1", 3}, a2{"a2", 3}, a3{"a3", 3};
+  std::string title = std::string(80, ' ');
+  int nat = 0, seldyn = -1, direct = -1, nsp = 0;
+  Array<std::string> symbat{"symbat"}, optseldyn{"optseldyn"};
+  Array<double> xx{"xx"}, yy{"yy"}, zz{"zz"};
+  Array<int> nsymbdif{"nsymbdif", 10};
+  Array<std::string> symbdif{"symbdif", 10};
+  Structure() { symbdif.fill("    "); }
+
+  void read(int msgunit, int unit) {
+    read_poscargen(msgunit, unit, scale, a1, a2, a3, title, nat, symbat, xx, yy, zz, seldyn, optseldyn, direct, nsp,
+                   nsymbdif, symbdif);
+  }
+  void read_file(const std::string& path) {
+    platform::ConsoleCapture quiet;
+    OpenUnit u(in_unit, path, FileStatus::old);
+    read(6, in_unit);
+  }
+  void write(int unit) const {
+    write_poscargen(6, unit, scale, a1, a2, a3, title, nat, symbat, xx, yy, zz, seldyn, optseldyn, direct, nsp,
+                    nsymbdif, symbdif);
+  }
+  void write_file(const std::string& path) const {
+    OpenUnit u(out_unit, path, FileStatus::unknown);
+    write(out_unit);
+  }
+};
+
+TEST(ReadPoscargen, WaterWithSelectiveLine) {
+  SKIP_WITHOUT_SAMPLES();
+  Structure s;
+  platform::ConsoleCapture capture;
+  {
+    OpenUnit u(in_unit, test_support::sample("/POSCAR.water_sd"), FileStatus::old);
+    s.read(6, in_unit);
+  }
+  EXPECT_EQ(capture.text(),
+            "Read symbols:  O    H   \n"
+            "Direct or Cartesian: Direct\n"
+            "Total number of atoms:      3\n");
+  EXPECT_EQ(s.title, platform::fixed("Water molecule in a box", 80));
+  EXPECT_EQ(s.scale, 0.5291772082999999);  // returned, not applied
+  EXPECT_EQ(s.a1(1), 15.0);
+  EXPECT_EQ(s.a2(2), 15.0);
+  EXPECT_EQ(s.a3(3), 15.0);
+  EXPECT_EQ(s.a3(1), 0.0);
+  EXPECT_EQ(s.nsp, 2);
+  EXPECT_EQ(s.symbdif(1), "O   ");
+  EXPECT_EQ(s.symbdif(2), "H   ");
+  EXPECT_EQ(s.symbdif(3), "    ");
+  EXPECT_EQ(s.nsymbdif(2), 2);
+  EXPECT_EQ(s.nsymbdif(3), 0);
+  EXPECT_EQ(s.nat, 3);
+  EXPECT_EQ(s.seldyn, 1);
+  EXPECT_EQ(s.direct, 1);
+  ASSERT_EQ(s.xx.size(), 3);
+  EXPECT_EQ(s.symbat(1), "O   ");
+  EXPECT_EQ(s.symbat(3), "H   ");
+  EXPECT_EQ(s.xx(2), 0.074983);
+  EXPECT_EQ(s.yy(3), 0.096878);
+  EXPECT_EQ(s.optseldyn(1), "T T T");
+}
+
+TEST(WritePoscargen, WaterLayout) {
+  SKIP_WITHOUT_SAMPLES();
+  Structure s;
+  s.read_file(test_support::sample("/POSCAR.water_sd"));
+  const std::string path = temp_path("water.out");
+  s.write_file(path);
+  // Free-form records keep their trailing blanks.
+  const std::string expected = R"(Water molecule in a box                                                         
+  0.52917720829999992     
+   15.000000000000000        0.0000000000000000        0.0000000000000000     
+   0.0000000000000000        15.000000000000000        0.0000000000000000     
+   0.0000000000000000        0.0000000000000000        15.000000000000000     
+O      H   
+     1      2
+Selective Dynamics
+Direct
+   0.0000000000000000    0.0000000000000000    0.0000000000000000   T T T
+   0.0749830000000000    0.9031220000000000    0.0000000000000000   T T T
+   0.0749830000000000    0.0968780000000000    0.0000000000000000   T T T
+)";
+  EXPECT_EQ(test_support::read_file(path), expected);
+
+  s.seldyn = 0;
+  s.direct = 0;
+  s.write_file(path);
+  const std::vector<std::string> lines = file_lines(path);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[7], "Cartesian");
+  EXPECT_EQ(lines[9], "   0.0749830000000000    0.9031220000000000    0.0000000000000000");
+}
+
+// Each selective-dynamics sample: flags as in its .flags file; written back, the header, the
+// selective line and the flags are the same, and reading the copy gives the same structure.
+TEST(PoscargenRoundTrip, SelectiveDynamicsSamples) {
+  SKIP_WITHOUT_SAMPLES();
+  const char* samples[] = {"POSCAR.water_sd",        "POSCAR.cubicbn_cartesian_sd", "POSCAR.Ag44SR30_cartesian_sd",
+                           "POSCAR.Sb2Te3_slab_sd",  "CONTCAR.Sb2Te3_slab_sd",      "CONTCAR.Pt_NCH_slab_sd",
+                           "CONTCAR.PbPc_sd"};
+  for (const char* name : samples) {
+    SCOPED_TRACE(name);
+    const std::string sample = test_support::sample(name);
+    Structure s;
+    s.read_file(sample);
+    ASSERT_EQ(s.seldyn, 1);
+    const std::vector<std::string> flags = file_lines(sample + ".flags");
+    ASSERT_EQ(static_cast<int>(flags.size()), s.nat);
+    for (int i = 1; i <= s.nat; ++i) ASSERT_EQ(s.optseldyn(i), flags[static_cast<std::size_t>(i - 1)]) << i;
+
+    const std::string copy = temp_path(std::string(name) + ".copy");
+    s.write_file(copy);
+    const std::vector<std::string> lines = file_lines(copy);
+    ASSERT_EQ(static_cast<int>(lines.size()), 9 + s.nat);
+    EXPECT_EQ(s.title, platform::fixed(file_lines(sample)[0], 80));
+    EXPECT_EQ(lines[0], s.title);
+    EXPECT_EQ(lines[7], "Selective Dynamics");
+    for (int i = 1; i <= s.nat; ++i) {
+      const std::string& line = lines[static_cast<std::size_t>(8 + i)];
+      ASSERT_EQ(line.substr(65), "   " + flags[static_cast<std::size_t>(i - 1)]) << i;
+    }
+
+    Structure back;
+    back.read_file(copy);
+    EXPECT_EQ(back.title, s.title);
+    EXPECT_EQ(back.scale, s.scale);
+    EXPECT_EQ(back.nsp, s.nsp);
+    EXPECT_EQ(back.direct, s.direct);
+    EXPECT_EQ(back.seldyn, 1);
+    ASSERT_EQ(back.nat, s.nat);
+    for (int k = 1; k <= s.nsp; ++k) {
+      EXPECT_EQ(back.symbdif(k), s.symbdif(k));
+      EXPECT_EQ(back.nsymbdif(k), s.nsymbdif(k));
+    }
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(back.a2(j), s.a2(j), 1e-13);
+    for (int i = 1; i <= s.nat; ++i) {
+      EXPECT_EQ(back.symbat(i), s.symbat(i));
+      EXPECT_EQ(back.optseldyn(i), s.optseldyn(i));
+      EXPECT_NEAR(back.xx(i), s.xx(i), 1e-13);
+      EXPECT_NEAR(back.zz(i), s.zz(i), 1e-13);
+    }
+    // A copy of the copy is the same text.
+    const std::string second = temp_path(std::string(name) + ".copy2");
+    back.write_file(second);
+    EXPECT_EQ(test_support::read_file(second), test_support::read_file(copy));
+  }
+}
+
+TEST(PoscargenRoundTrip, NoSelectiveLineNoFlagColumn) {
+  SKIP_WITHOUT_SAMPLES();
+  Structure s;
+  s.read_file(test_support::sample("/CONTCAR.MD"));
+  EXPECT_EQ(s.seldyn, 0);
+  EXPECT_EQ(s.nat, 50);
+  EXPECT_EQ(s.nsp, 4);
+  EXPECT_EQ(s.symbat(50), "S   ");
+  EXPECT_EQ(s.optseldyn(1), "     ");
+  const std::string copy = temp_path("CONTCAR.MD.copy");
+  s.write_file(copy);
+  const std::vector<std::string> lines = file_lines(copy);
+  ASSERT_EQ(lines.size(), 58u);
+  EXPECT_EQ(lines[5], "Li     Ge     P      S   ");
+  EXPECT_EQ(lines[6], "    20      2      4     24");
+  EXPECT_EQ(lines[7], "Direct");
+  EXPECT_EQ(lines[8], "   0.3357783513961399    0.7739828594557782    0.3672834884990224");
+  for (std::size_t i = 8; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 65u) << i;
+}
+
+TEST(ReadPoscargen, CartesianScaleAndLowerCaseModes) {
+  SKIP_WITHOUT_SAMPLES();
+  Structure bn;
+  bn.read_file(test_support::sample("/POSCAR.cubicbn_cartesian_sd"));
+  EXPECT_EQ(bn.direct, 0);
+  EXPECT_EQ(bn.scale, 3.57);
+  EXPECT_EQ(bn.xx(2), 0.25);  // coordinates as written, the scale not applied
+  EXPECT_EQ(bn.optseldyn(1), "T T F");
+
+  Structure sb;
+  sb.read_file(test_support::sample("/POSCAR.Sb2Te3_slab_sd"));  // "direct", labels after the flags
+  EXPECT_EQ(sb.direct, 1);
+  EXPECT_EQ(sb.nat, 30);
+  EXPECT_EQ(sb.symbat(13), "Te  ");
+  EXPECT_EQ(sb.a2(1), -2.1653229573382311);
+}
+
+TEST(ReadPoscargen, FlagsTakeTheFirstCharacterOfEachWord) {
+  const std::string path = temp_path("flags");
+  put_file(path,
+           "flags\n1.0\n1 0 0\n0 1 0\n0 0 1\nC\n2\nsel\nKart\n"
+           "0 0 0 True False  x\n"
+           "0.5 0.5 0.5\n F F\nF\n");
+  Structure s;
+  s.read_file(path);
+  EXPECT_EQ(s.seldyn, 1);
+  EXPECT_EQ(s.direct, 0);
+  EXPECT_EQ(s.optseldyn(1), "T F x");
+  EXPECT_EQ(s.optseldyn(2), "F F F");  // a record with too few values continues on the next
+  EXPECT_EQ(s.zz(2), 0.5);
+}
+
+TEST(ReadPoscargen, ArgumentFailures) {
+  SKIP_WITHOUT_SAMPLES();
+  const std::string path = test_support::sample("/POSCAR.water_sd");
+  {
+    Structure s;
+    s.title = std::string(79, ' ');
+    EXPECT_STOP(s.read_file(path), 2, "dummy argument 'title' (79/80)");
+  }
+  {
+    Structure s;
+    s.symbdif(7) = "O";
+    EXPECT_STOP(s.read_file(path), 2, "dummy argument 'symbdif' (1/4)");
+  }
+  // The created arrays must not exist on entry: each is named.
+  const char* names[] = {"xx", "yy", "zz", "symbat", "optseldyn"};
+  for (int which = 0; which < 5; ++which) {
+    Structure s;
+    Array<double>* reals[] = {&s.xx, &s.yy, &s.zz};
+    if (which < 3) reals[which]->allocate(1);
+    if (which == 3) s.symbat.allocate(1);
+    if (which == 4) s.optseldyn.allocate(1);
+    EXPECT_STOP(s.read_file(path), 2, std::string("already allocated variable '") + names[which] + "'");
+  }
+  {
+    Structure s;
+    s.symbdif = Array<std::string>("symbdif", 1);
+    s.symbdif.fill("    ");
+    EXPECT_STOP(s.read_file(path), 2, "'cvar' above upper bound of 1");
+  }
+  {
+    Structure s;
+    s.nsymbdif = Array<int>("nsymbdif", 1);
+    EXPECT_STOP(s.read_file(path), 2, "'nsymbdif' above upper bound of 1");
+  }
+}
+
+TEST(ReadPoscargen, FileFailures) {
+  SKIP_WITHOUT_SAMPLES();
+  const std::string path = temp_path("bad");
+  const std::string header = "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n";
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {header + "Si\n2\nDirect\n0 0 0\n", "poscargen_bad"},             // end of file in the coordinates
+      {header + "Si\ntwo\nDirect\n0 0 0\n0 0 0\n", "poscargen_bad"},    // unreadable count
+      {header + "Si\n1\nDirect\n0 zero 0\n", "poscargen_bad"},          // unreadable coordinate
+      {"t\n1.0\n1 0 0\n0 1 0\n", "poscargen_bad"},                       // end of file in the cell
+      {header + "Fe_pv\n1\nDirect\n0 0 0\n", "'cvar'"},                  // symbol of 5 characters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    put_file(path, c.text);
+    Structure s;
+    EXPECT_STOP(s.read_file(path), 2, c.message);
+  }
+  // The older layout without the symbols line: the counts are read from the mode line.
+  Structure s;
+  EXPECT_STOP(s.read_file(test_support::sample("/POSCAR.LiFePO4_vasp4_layout")), 2, "POSCAR.LiFePO4_vasp4_layout");
+}
+
+TEST(WritePoscargen, Failures) {
+  SKIP_WITHOUT_SAMPLES();
+  Structure s;
+  s.read_file(test_support::sample("/POSCAR.water_sd"));
+  platform::ConsoleCapture quiet;
+  s.symbdif(10) = "Zn";
+  EXPECT_STOP(s.write(6), 2, "dummy argument 'symbdif' (2/4)");
+  s.symbdif(10) = "    ";
+
+  Array<double> x2("x2", 2);
+  Array<std::string> flags("flags", 2);
+  flags.fill("T T T");
+  EXPECT_STOP(write_poscargen(6, 6, s.scale, s.a1, s.a2, s.a3, s.title, 3, s.symbat, s.xx, x2, s.zz, 1, s.optseldyn,
+                              1, s.nsp, s.nsymbdif, s.symbdif),
+              2, "'y' above upper bound of 2");
+  EXPECT_STOP(write_poscargen(6, 6, s.scale, s.a1, s.a2, s.a3, s.title, 3, s.symbat, s.xx, s.yy, s.zz, 0, flags, 1,
+                              s.nsp, s.nsymbdif, s.symbdif),
+              2, "'optseldyn' above upper bound of 2");
+  EXPECT_STOP(write_poscargen(6, 6, s.scale, s.a1, s.a2, s.a3, s.title, 3, s.symbat, s.xx, s.yy, s.zz, 0,
+                              s.optseldyn, 1, 11, s.nsymbdif, s.symbdif),
+              2, "'symbdif' above upper bound of 10");
+}
+
+// Three atoms O, H, H written in the order 2, 3, 1.
+struct Box {
+  Array<std::string> symbat{"symbat", 3};
+  Array<double> x{"x", 3}, y{"y", 3}, z{"z", 3};
+  Array<int> ind{"ind", 3};
+  Box() {
+    symbat(1) = "O   ";
+    symbat(2) = "H   ";
+    symbat(3) = "H   ";
+    x(2) = 0.757;
+    y(2) = 0.586;
+    x(3) = -0.757;
+    y(3) = 0.586;
+    ind(1) = 2;
+    ind(2) = 3;
+    ind(3) = 1;
+  }
+  void write(int unit, int logunit, int itype, double a, double b, double c, int nat = 3,
+             const std::string& mode = "Cartesian") {
+    write_poscar(unit, logunit, itype, a, b, c, 90, 90, 90, "Box of water   ", nat, symbat, x, y, z, ind, mode, 0);
+  }
+};
+
+TEST(WritePoscar, OrthorhombicBoxInTheGivenOrder) {
+  Box box;
+  const std::string path = temp_path("box");
+  {
+    OpenUnit u(out_unit, path, FileStatus::unknown);
+    box.write(out_unit, 0, 3, 10, 12, 14.5);
+  }
+  const std::string expected = R"( Box of water
+  1.00
+      10.00000000       0.00000000       0.00000000
+       0.00000000      12.00000000       0.00000000
+       0.00000000       0.00000000      14.50000000
+    H       O   
+       2       1
+Cartesian
+         0.7570000000         0.5860000000         0.0000000000
+        -0.7570000000         0.5860000000         0.0000000000
+         0.0000000000         0.0000000000         0.0000000000
+)";
+  EXPECT_EQ(test_support::read_file(path), expected);
+}
+
+TEST(WritePoscar, CellKindsAndTheirEcho) {
+  Box box;
+  struct Case {
+    int itype;
+    std::string name;
+    std::string cell;
+  };
+  const std::string hexagonal = R"(      10.00000000       0.00000000       0.00000000
+      -1.00000000       1.73205081       0.00000000
+       0.00000000       0.00000000      14.50000000
+)";
+  const Case cases[] = {
+      {1, "Cubic Supercell",
+       "      10.00000000       0.00000000       0.00000000\n"
+       "       0.00000000      10.00000000       0.00000000\n"
+       "       0.00000000       0.00000000      10.00000000\n"},
+      {2, "Quadratic Supercell",
+       "      10.00000000       0.00000000       0.00000000\n"
+       "       0.00000000      10.00000000       0.00000000\n"
+       "       0.00000000       0.00000000      14.50000000\n"},
+      {4, "Hexagonal Supercell", hexagonal},
+      {0, "", ""},
+  };
+  const std::string path = temp_path("cells");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.itype);
+    platform::ConsoleCapture log;
+    {
+      OpenUnit u(out_unit, path, FileStatus::unknown);
+      box.write(out_unit, 6, c.itype, 10, 2, 14.5);
+    }
+    const std::string echo = c.name.empty() ? "\n" : "\n" + c.name + "\n" + c.cell;
+    EXPECT_EQ(log.text(), echo);
+    const std::string text = test_support::read_file(path);
+    EXPECT_EQ(text.substr(0, 21), " Box of water\n  1.00\n");
+    EXPECT_EQ(text.substr(21, c.cell.size()), c.cell);
+    EXPECT_EQ(text.substr(21 + c.cell.size(), 14), "    H       O ");
+  }
+}
+
+TEST(WritePoscar, RunsOfEqualSymbolsMakeTheSpecies) {
+  Box box;
+  box.ind(1) = 1;  // O, H, O: three species
+  box.ind(2) = 2;
+  box.ind(3) = 1;
+  box.symbat(1) = "O";  // compared without trailing blanks
+  const std::string path = temp_path("runs");
+  {
+    OpenUnit u(out_unit, path, FileStatus::unknown);
+    box.write(out_unit, 0, 7, 10, 10, 10, 3, "Direct     ");
+  }
+  const std::vector<std::string> lines = file_lines(path);
+  ASSERT_EQ(lines.size(), 8u);  // no cell lines for kind 7
+  EXPECT_EQ(lines[2], "    O       H       O   ");
+  EXPECT_EQ(lines[3], "       1       1       1");
+  EXPECT_EQ(lines[4], "Direct   ");
+}
+
+TEST(WritePoscar, Failures) {
+  Box box;
+  EXPECT_STOP(box.write(6, 0, 3, 1, 1, 1, 3, "Cart"), 2, "dummy argument 'directcart' (4/9)");
+  box.ind(2) = 0;
+  EXPECT_STOP(box.write(6, 0, 3, 1, 1, 1), 2, "'symbat' below lower bound of 1");
+  box.ind(2) = 3;
+  EXPECT_STOP(box.write(6, 0, 3, 1, 1, 1, 4), 2, "'ind' above upper bound of 3");
+
+  // 122 alternating symbols make one species too many.
+  Array<std::string> symbat("symbat", 122);
+  Array<double> x("x", 122);
+  Array<int> ind("ind", 122);
+  for (int i = 1; i <= 122; ++i) {
+    symbat(i) = i % 2 == 0 ? "O   " : "H   ";
+    ind(i) = i;
+  }
+  EXPECT_STOP(write_poscar(6, 0, 3, 1, 1, 1, 90, 90, 90, "t", 122, symbat, x, x, x, ind, "Cartesian", 0), 2,
+              "'symbdif' above upper bound of 121");
+}
+
+}  // namespace

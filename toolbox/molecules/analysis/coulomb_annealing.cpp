@@ -1,0 +1,154 @@
+#include "toolbox/molecules/analysis/coulomb_annealing.hpp"
+
+#include <cmath>
+
+#include "platform/array_assign.hpp"
+#include "platform/io.hpp"
+#include "platform/units.hpp"
+#include "toolbox/maths/random.hpp"
+#include "toolbox/molecules/structure_files/conversions.hpp"
+#include "toolbox/molecules/analysis/distances.hpp"
+#include "toolbox/molecules/analysis/periodic.hpp"
+
+namespace toolbox_molecules {
+
+using platform::Array;
+using platform::ArrayView;
+using platform::renamed;
+
+namespace {
+
+constexpr double elementary_charge = 1.602176620898e-19;  // C
+constexpr double four_pi_eps0 = 1.112650055975658e-10;    // C^2 / (J m)
+constexpr double avogadro = 6.02214085774e23;             // 1 / mol
+constexpr double boltzmann_ev = 8.617330385998041e-05;    // eV / K
+
+constexpr double initial_temperature = 1000.0;  // K
+constexpr int moves_per_stage = 10000;
+constexpr int high_acceptance = 500;  // accepted moves that make a stage "high"
+
+// Move amplitude, kept from one run to the next.
+double stepg = 1.0;
+
+// A difference of coordinates by the minimum image: moved by one box length toward zero when
+// longer than half of it.
+double minimum_image(double d, double length) {
+  if (std::fabs(d) > length / 2.0) d = d > 0.0 ? d - length : d + length;
+  return d;
+}
+
+// The Metropolis test on an energy change in eV at temperature t (K); a quotient above 200
+// rejects without evaluating the exponential.
+bool metropolis(double de, double t, double u) {
+  if (de < 0.0) return true;
+  const double ratio = de / (t * boltzmann_ev);
+  return ratio <= 200.0 && std::exp(-ratio) > u;
+}
+
+}  // namespace
+
+double maximizesolvent_step() { return stepg; }
+
+double e_coulombpbc(int n, ArrayView<const double> x_arg, ArrayView<const double> y_arg,
+                    ArrayView<const double> z_arg, ArrayView<const double> q_arg, double a, double b, double c) {
+  const auto x = renamed(x_arg, "x");
+  const auto y = renamed(y_arg, "y");
+  const auto z = renamed(z_arg, "z");
+  const auto q = renamed(q_arg, "q");
+  double s = 0.0;
+  for (int i = 2; i <= n; ++i) {
+    for (int j = 1; j <= i - 1; ++j) {
+      const double dx = minimum_image(x(j) - x(i), a);
+      const double dy = minimum_image(y(j) - y(i), b);
+      const double dz = minimum_image(z(j) - z(i), c);
+      const double r = std::sqrt((dy * dy + dx * dx) + dz * dz);
+      s += q(j) * q(i) / r;
+    }
+  }
+  return s * elementary_charge * elementary_charge * 1e10 / four_pi_eps0 * avogadro;
+}
+
+void maximizesolvent(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, ArrayView<double> z_arg,
+                     ArrayView<const double> q, double a, double b, double c) {
+  const auto x = renamed(x_arg, "x");
+  const auto y = renamed(y_arg, "y");
+  const auto z = renamed(z_arg, "z");
+  using parametres_molecules::cj2kcal;
+  using parametres_molecules::cjpm2ev;
+
+  // Saved configuration, of the shape of x
+  Array<double> xt("xt", x.extent());
+  Array<double> yt("yt", x.extent());
+  Array<double> zt("zt", x.extent());
+
+  double e = e_coulombpbc(n, x, y, z, q, a, b, c);
+  double eprev = e;
+  platform::write_fmt(6, R"~(("Initial Coulomb energy: ",f18.5," kcal/mol"))~", cj2kcal(e));
+
+  double t = initial_temperature;
+  toolbox_maths::init_random_seed2();
+  int nsame = 0, nlow = 0, stage = 0;
+
+  while (nsame != 10 && nlow != 7) {
+    int nacc = 0;
+    for (int move = 1; move <= moves_per_stage; ++move) {
+      platform::assign_whole<double>(xt, x);
+      platform::assign_whole<double>(yt, y);
+      platform::assign_whole<double>(zt, z);
+
+      // Every point moves along its own random axis
+      for (int i = 1; i <= n; ++i) {
+        const int axis = toolbox_maths::ispread(0, 1, 3);
+        const double d = toolbox_maths::spread(0, -stepg, stepg);
+        if (axis == 1) x(i) += d;
+        if (axis == 2) y(i) += d;
+        if (axis == 3) z(i) += d;
+      }
+      pbc(n, x, y, z, a, b, c);
+
+      const double enew = e_coulombpbc(n, x, y, z, q, a, b, c);
+      const double u = toolbox_maths::spread(0, 0.0, 1.0);
+      const double de = cjpm2ev(enew) - cjpm2ev(e);
+      if (metropolis(de, t, u)) {
+        ++nacc;
+        e = enew;
+      } else {
+        platform::assign_whole<double>(x, xt);
+        platform::assign_whole<double>(y, yt);
+        platform::assign_whole<double>(z, zt);
+      }
+    }
+
+    ++stage;
+    platform::write_fmt(6,
+                        R"~(("  -- ",f11.1," K, ",i5," accepted MC attempts, " "ECoulomb:",f18.5," kcal/mol"))~", t,
+                        nacc, cj2kcal(e));
+    if (stage == 10 && nacc < high_acceptance) {
+      platform::write_fmt(6, R"~(("Warning."))~");
+      platform::write_fmt(
+          6, R"~(("Number of accepted MC attempts is too low."/"You should increase T0 (command line: ""-T0D temp"")"))~");
+    }
+
+    const bool high = nacc >= high_acceptance;
+    t = 0.9 * t;
+    stepg = high ? 1.0 : 0.2;
+    platform::flush_unit(6);
+    nlow = high ? 0 : nlow + 1;
+
+    nsame = e == eprev ? nsame + 1 : 0;
+    if (!high && nacc <= 10 && stage > 100) break;
+    eprev = e;
+    if (!(t > 0.0)) break;
+  }
+
+  if (nlow == 7) {
+    platform::write_fmt(6, R"~(("Nulber of accepted moves is definitely too low. Exit."))~");
+    platform::write_fmt(6, R"~(("  -- End of the Simulated Annealing process"))~");
+  }
+  if (nsame == 10) {
+    platform::write_fmt(6, R"~(("Energy does not vary. Exit."))~");
+    platform::write_fmt(6, R"~(("  -- End of the Simulated Annealing process"))~");
+  }
+}
+
+}  // namespace toolbox_molecules

@@ -1,0 +1,237 @@
+// Coordination numbers, their groups and the generalised coordination numbers of the atoms of
+// one metal, with the Jmol commands that colour them.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/io.hpp"
+#include "platform/text.hpp"
+#include "platform/text_arrays.hpp"
+#include "platform/units.hpp"
+#include "toolbox/molecules/analysis/descriptors.hpp"
+#include "toolbox/molecules/analysis/distances.hpp"
+#include "toolbox/text/console.hpp"
+
+namespace toolbox_molecules {
+
+using platform::Array;
+using platform::ArrayView;
+using platform::renamed;
+
+namespace {
+
+// clang-format off
+// Coordination scale, white to dark blue; entry k for CN k, entry 13 for CN above 12.
+constexpr std::array<std::string_view, 13> cn_colours{{
+    "xFFFFFF",  //  1
+    "xEDEEF7",  //  2
+    "xDBDDEF",  //  3
+    "xC9CCE8",  //  4
+    "xB7BBE0",  //  5
+    "xA5AAD9",  //  6
+    "x9399D1",  //  7
+    "x8188C9",  //  8
+    "x6F77C2",  //  9
+    "x5D66BA",  // 10
+    "x4B55B3",  // 11
+    "x3944AB",  // 12
+    "x2833A4",  // 13
+}};
+// clang-format on
+
+// Longest list of atom indices in a group's select line.
+constexpr std::size_t select_list_length = 10000;
+
+double single(double v) { return static_cast<double>(static_cast<float>(v)); }
+double single(int v) { return static_cast<double>(static_cast<float>(v)); }
+
+std::string_view colour(int k) { return cn_colours[static_cast<std::size_t>(k - 1)]; }
+
+// A real as a 4-byte integer, by `round` (nearest, halves away from zero) or by truncation toward
+// zero; a value beyond the 4-byte range, or not a number, gives the most negative integer, which no
+// narrow integer field can show.
+int to_int(double v, bool round) {
+  const double r = round ? std::round(v) : std::trunc(v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return std::numeric_limits<int>::min();
+  return static_cast<int>(r);
+}
+int nint(double v) { return to_int(v, true); }
+
+void jmol_heading(int iout) {
+  platform::write_fmt(iout, R"~(("--------------"))~");
+  platform::write_fmt(iout, R"~(("jmol commands:"))~");
+  platform::write_fmt(iout, R"~(("--------------"))~");
+}
+
+void colour_scheme(int iout) {
+  platform::write_fmt(iout, R"~(("set usercolorscheme ",13("[",a7,"] ")))~", std::span(cn_colours));
+}
+
+// The two Jmol scripts of a difference file (isosurface or atoms), ranged over -d..d, and the
+// legend of the values ref - d .. ref + d.
+void difference_scripts(int iout, std::string_view load_layout, double ref, double d) {
+  jmol_heading(iout);
+  platform::write_fmt(iout, load_layout);
+  platform::write_fmt(iout, R"~(("set isosurfacePropertySmoothing false"))~");
+  platform::write_fmt(iout, R"~(("isosurface s1 vdw resolution 10.0 map variable CN"))~");
+  platform::write_fmt(iout, R"~(("color isosurface range ",f6.2,2x,f6.2))~", -d, d);
+  colour_scheme(iout);
+  platform::write_fmt(iout, R"~(("color isosurface ""user"""))~");
+  platform::write_fmt(iout, R"~(("frank off"))~");
+  platform::write_free(iout);
+  platform::write_fmt(iout, R"~(("or"))~");
+  platform::write_fmt(iout, load_layout);
+  platform::write_fmt(iout, R"~(("select all"))~");
+  colour_scheme(iout);
+  platform::write_fmt(iout, R"~(("color atoms variable CN ""user"" range ",f6.2,2x,f6.2))~", -d, d);
+  platform::write_fmt(iout, R"~(("frank off"))~");
+  platform::write_free(iout);
+  platform::write_fmt(iout, R"~(("Color scale:"))~");
+  for (int k = 1; k <= 13; ++k)
+    platform::write_fmt(iout, R"~(("CN: ",f5.2,3x,"[",a7,"]"))~", ref - d + (k - 1) * 2 * d / 12, colour(k));
+}
+
+}  // namespace
+
+void cn_nps(int iout, int n, ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z,
+            double rmax, double cnmax, double cnref, double gcnref, const std::string& mm,
+            ArrayView<const std::string> symbat_arg) {
+  platform::require_min_length(mm, 4, "mm");
+  platform::require_lengths(symbat_arg, 4, "symbat");
+  const auto symbat = renamed(symbat_arg, "symbat");
+  const std::string metal = toolbox_abc::upcase(platform::substring(mm, 1, 4, "mm"));
+
+  Array<int> cnat("cnat", n);
+  Array<int, 2> ncnt("ncnt", 13, n);
+  Array<int, 2> nn("nn", n, n);
+  Array<double> cng("cng", n);
+  Array<int> ncn("ncn", 13);
+
+  platform::write_fmt(iout, R"~(("Rmax used for CN calculation: ",f5.2,"    Metal: ",a))~", rmax,
+                      platform::trim(metal));
+  platform::write_fmt(iout, R"~(("-----------------------------"))~");
+  platform::write_fmt(iout, R"~(("Standard Coordination numbers"))~");
+  platform::write_fmt(iout, R"~(("-----------------------------"))~");
+
+  // Neighbour lists among the atoms of the metal (all four characters compared)
+  Array<bool> of_metal("of_metal", n);
+  for (int i = 1; i <= n; ++i) of_metal(i) = toolbox_abc::upcase(symbat(i)) == metal;
+  for (int i = 1; i <= n - 1; ++i) {
+    for (int j = i + 1; j <= n; ++j) {
+      const bool both_metal = of_metal(i) && of_metal(j);
+      const double r = rij(x, y, z, i, j);
+      if (both_metal && r <= rmax) {
+        cnat(i) += 1;
+        cnat(j) += 1;
+        nn(i, cnat(i)) = j;
+        nn(j, cnat(j)) = i;
+      }
+    }
+  }
+
+  int cn_sum = 0;
+  for (int i = 1; i <= n; ++i) cn_sum += cnat(i);
+  const double average_cn = single(cn_sum) / single(n);
+
+  // CN files and the groups by CN (1..12, and 13 for more than 12)
+  const bool with_cnref = cnref != 0.0;
+  platform::open_unit(6666, "CN.dat", platform::FileStatus::unknown);
+  if (with_cnref) platform::open_unit(6667, "CNref.dat", platform::FileStatus::unknown);
+  for (int i = 1; i <= n; ++i) {
+    platform::write_free(6666, cnat(i));
+    if (with_cnref) platform::write_free(6667, cnat(i) - nint(cnref));
+    if (cnat(i) >= 1) {
+      const int k = std::min(cnat(i), 13);
+      ncn(k) += 1;
+      ncnt(k, ncn(k)) = i;
+    }
+  }
+  platform::close_unit(6666);
+  if (with_cnref) platform::close_unit(6667);
+
+  for (int k = 1; k <= 12; ++k) {
+    if (ncn(k) != 0) platform::write_fmt(iout, R"~(("CN ",i2,": ",i5," atoms [",a7,"]"))~", k, ncn(k), colour(k));
+  }
+  if (ncn(13) != 0) platform::write_fmt(iout, R"~(("CN>12: ",i5," atoms [",a7,"]"))~", ncn(13), colour(13));
+  platform::write_fmt(iout, R"~(("CN written in CN.dat"))~");
+  platform::write_fmt(iout, R"~(("Average CN: ",f5.2))~", average_cn);
+  jmol_heading(iout);
+
+  // One select line and one colour line per group
+  for (int k = 1; k <= 13; ++k) {
+    if (ncn(k) == 0) continue;
+    std::string list;
+    for (int m = 1; m <= ncn(k); ++m) {
+      std::string number(10, ' ');
+      platform::write_fmt(number, "(i10)", ncnt(k, m));
+      list.resize(platform::len_trim(list));
+      list += ' ';
+      list += platform::trim_both(number);
+      if (list.size() > select_list_length) list.resize(select_list_length);
+    }
+    platform::write_fmt(iout, R"~(("select (atomno=[",a,"])"))~", platform::trim(list));
+    platform::write_fmt(iout, R"~(("color atoms [",a7,"]"))~", colour(k));
+  }
+
+  if (with_cnref) {
+    const double d = std::min(13.0 - cnref, cnref - 1.0);
+    platform::write_fmt(iout, R"~(("Reference coordination number (CNref): ",i2))~", nint(cnref));
+    platform::write_fmt(iout, R"~(("(CN - CNref) written in CNref.dat"))~");
+    difference_scripts(iout, R"~(("CN=load(""CNref.dat"")"))~", cnref, d);
+  } else {
+    platform::write_fmt(iout, R"~(("No reference coordination value (CNref) given as input"))~");
+    platform::write_fmt(iout, R"~(("Unable to calculate (CN-CNref)"))~");
+  }
+
+  // Generalised coordination numbers
+  platform::write_free(iout);
+  platform::write_fmt(iout, R"~(("--------------------------------"))~");
+  platform::write_fmt(iout, R"~(("Generalized Coordination numbers"))~");
+  platform::write_fmt(iout, R"~(("--------------------------------"))~");
+  platform::write_fmt(iout, R"~(("Maximum coordination number (CNmax): ",i2))~", to_int(cnmax, false));
+
+  const bool with_gcnref = gcnref != 0.0;
+  platform::open_unit(6666, "gCN.dat", platform::FileStatus::unknown);
+  if (with_gcnref) platform::open_unit(6667, "gCNref.dat", platform::FileStatus::unknown);
+  double gcn_sum = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    double neighbour_cn = 0.0;
+    for (int m = 1; m <= cnat(i); ++m) neighbour_cn += single(cnat(nn(i, m)));
+    cng(i) = neighbour_cn / single(cnmax);
+    platform::write_free(6666, cng(i));
+    if (with_gcnref) platform::write_free(6667, cng(i) - gcnref);
+    gcn_sum += cng(i);
+  }
+  const double average_gcn = gcn_sum / single(n);
+  platform::close_unit(6666);
+
+  platform::write_fmt(iout, R"~(("gCN written in gCN.dat"))~");
+  platform::write_fmt(iout, R"~(("Average gCN: ",f5.2))~", average_gcn);
+  jmol_heading(iout);
+  platform::write_fmt(iout, R"~(("gCN=load(""gCN.dat"")"))~");
+  platform::write_fmt(iout, R"~(("select all"))~");
+  colour_scheme(iout);
+  platform::write_fmt(iout, R"~(("color atoms variable gCN ""user"" range ",f6.2,2x,f6.2))~", 1.0, 13.0);
+  platform::write_fmt(iout, R"~(("frank off"))~");
+  platform::write_free(iout);
+  platform::write_fmt(iout, R"~(("Color scale:"))~");
+  for (int k = 1; k <= 13; ++k)
+    platform::write_fmt(iout, R"~(("gCN: ",f5.2,3x,"[",a7,"]"))~", static_cast<double>(k), colour(k));
+
+  if (with_gcnref) {
+    platform::close_unit(6667);
+    const double d = std::min(13.0 - gcnref, gcnref - 1.0);
+    platform::write_fmt(iout, R"~(("Reference coordination number (gCNref): ",f5.2))~", gcnref);
+    platform::write_fmt(iout, R"~(("(generalized CN - gCNref) written in gCNref.dat"))~");
+    difference_scripts(iout, R"~(("CN=load(""gCNref.dat"")"))~", gcnref, d);
+  } else {
+    platform::write_fmt(iout, R"~(("No reference coordination value (gCNref) given as input"))~");
+    platform::write_fmt(iout, R"~(("Unable to calculate (gCN-gCNref)"))~");
+  }
+}
+
+}  // namespace toolbox_molecules

@@ -1,0 +1,183 @@
+#include "toolbox/molecules/structure_files/poscar_general.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "platform/argument_checks.hpp"
+#include "platform/io.hpp"
+#include "platform/stop.hpp"
+#include "platform/text.hpp"
+#include "toolbox/text/console.hpp"
+#include "toolbox/text/tokenizers.hpp"
+
+namespace toolbox_molecules {
+
+using platform::Array;
+using platform::ArrayView;
+
+void read_poscargen(int msgunit, int unit, double& scale, ArrayView<double> a1, ArrayView<double> a2,
+                    ArrayView<double> a3, std::string& title, int& nat, Array<std::string>& symbat,
+                    Array<double>& xx, Array<double>& yy, Array<double>& zz, int& seldyn,
+                    Array<std::string>& optseldyn, int& direct, int& nsp, ArrayView<int> nsymbdif,
+                    ArrayView<std::string> symbdif) {
+  // symbat (4 characters) and optseldyn (5) are created here with their lengths.
+  platform::require_min_length(title, 80, "title");
+  platform::require_lengths(symbdif, 4, "symbdif");
+  for (std::string& symbol : symbdif) platform::assign(symbol, "");
+  for (int& count : nsymbdif) count = 0;
+  seldyn = 0;
+  nat = 0;
+
+  // Title, scale (returned, never applied) and lattice vectors.
+  std::string line80(80, ' ');
+  platform::read_fmt(unit, "(a80)", line80);
+  title.replace(0, 80, line80);
+  platform::read_free(unit, scale);
+  platform::read_free(unit, a1(1), a1(2), a1(3));
+  platform::read_free(unit, a2(1), a2(2), a2(3));
+  platform::read_free(unit, a3(1), a3(2), a3(3));
+
+  // Species: the symbols line split into words, then one count per species.
+  std::string line(255, ' ');
+  platform::read_fmt(unit, "(a255)", line);
+  toolbox_abc::decrypt_gen(line, nsp, symbdif);
+  platform::write_fmt(msgunit, "(\"Read symbols: \",20(1x,a4))", platform::leading(symbdif, nsp, "symbdif"));
+  platform::read_free(unit, platform::leading(nsymbdif, nsp, "nsymbdif"));
+
+  // An optional selective line, then the coordinate mode.
+  std::string word(80, ' ');
+  platform::read_free(unit, word);
+  if (word[0] == 'S' || word[0] == 's') {
+    seldyn = 1;
+    platform::read_free(unit, word);
+  }
+  platform::write_fmt(msgunit, "(\"Direct or Cartesian: \",a)", platform::trim(word));
+  direct = toolbox_abc::upcase(word.substr(0, 1)) == "D" ? 1 : 0;
+
+  // The per-atom arrays, handed to the caller.
+  int total = 0;
+  for (int k = 1; k <= nsp; ++k) total += nsymbdif(k);
+  platform::allocate_new(xx, total, "xx");
+  platform::allocate_new(yy, total, "yy");
+  platform::allocate_new(zz, total, "zz");
+  platform::allocate_new(symbat, total, "symbat");
+  platform::allocate_new(optseldyn, total, "optseldyn");
+  symbat.fill(std::string(4, ' '));
+  optseldyn.fill(std::string(5, ' '));
+
+  for (int k = 1; k <= nsp; ++k) {
+    for (int i = nat + 1; i <= nat + nsymbdif(k); ++i) symbat(i) = symbdif(k);
+    nat += nsymbdif(k);
+  }
+  platform::write_fmt(msgunit, "(\"Total number of atoms: \",i6)", nat);
+
+  // Coordinates as written; with the selective line, the first character of each of three flags.
+  std::array<std::string, 3> flags{" ", " ", " "};
+  for (int i = 1; i <= nat; ++i) {
+    if (seldyn == 0) {
+      platform::read_free(unit, xx(i), yy(i), zz(i));
+    } else {
+      platform::read_free(unit, xx(i), yy(i), zz(i), flags[0], flags[1], flags[2]);
+      optseldyn(i) = {flags[0][0], ' ', flags[1][0], ' ', flags[2][0]};
+    }
+  }
+}
+
+void write_poscargen(int /*msgunit*/, int unit, double scale, ArrayView<const double> a1,
+                     ArrayView<const double> a2, ArrayView<const double> a3, const std::string& title, int nat,
+                     ArrayView<const std::string> /*symbat*/, ArrayView<const double> x,
+                     ArrayView<const double> y, ArrayView<const double> z, int seldyn,
+                     ArrayView<const std::string> optseldyn, int direct, int nsp, ArrayView<const int> nsymbdif,
+                     ArrayView<const std::string> symbdif) {
+  platform::require_lengths(symbdif, 4, "symbdif");
+  const auto xs = platform::leading(x, nat, "x");
+  const auto ys = platform::leading(y, nat, "y");
+  const auto zs = platform::leading(z, nat, "z");
+  const auto flags = platform::leading(optseldyn, nat, "optseldyn");
+
+  platform::write_fmt(unit, "(a80)", title);
+  platform::write_free(unit, scale);
+  platform::write_free(unit, a1(1), a1(2), a1(3));
+  platform::write_free(unit, a2(1), a2(2), a2(3));
+  platform::write_free(unit, a3(1), a3(2), a3(3));
+  platform::write_fmt(unit, "(40(a4,3x))", platform::leading(symbdif, nsp, "symbdif"));
+  platform::write_fmt(unit, "(40(i6,1x))", platform::leading(nsymbdif, nsp, "nsymbdif"));
+  if (seldyn != 0) platform::write_fmt(unit, "(\"Selective Dynamics\")");
+  if (direct != 0)
+    platform::write_fmt(unit, "(\"Direct\")");
+  else
+    platform::write_fmt(unit, "(\"Cartesian\")");
+
+  for (int i = 1; i <= nat; ++i) {
+    if (seldyn != 0)
+      platform::write_fmt(unit, "(3(f21.16,1x),2x,a)", xs(i), ys(i), zs(i), platform::trim(flags(i)));
+    else
+      platform::write_fmt(unit, "(3(f21.16,1x))", xs(i), ys(i), zs(i));
+  }
+}
+
+void write_poscar(int unit, int logunit, int itype, double a, double b, double c, double /*alpha*/,
+                  double /*beta*/, double /*gamma*/, const std::string& title, int nat,
+                  ArrayView<const std::string> symbat, ArrayView<const double> x, ArrayView<const double> y,
+                  ArrayView<const double> z, ArrayView<const int> ind, const std::string& directcart,
+                  int /*unused*/) {
+  platform::require_min_length(directcart, 9, "directcart");
+
+  // Species: runs of equal symbols in the written order.
+  constexpr int max_species = 121;
+  Array<std::string> symbdif("symbdif", max_species);
+  Array<int> nsymbdif("nsymbdif", max_species);
+  symbdif.fill(std::string(4, ' '));
+  int nsp = 0;
+  for (int j = 1; j <= nat; ++j) {
+    if (j > 1 && platform::same_text(symbat(ind(j)), symbat(ind(j - 1)))) {
+      ++nsymbdif(nsp);
+    } else {
+      ++nsp;
+      platform::assign(symbdif(nsp), symbat(ind(j)));
+      nsymbdif(nsp) = 1;
+    }
+  }
+
+  platform::write_free(unit, platform::trim(title));
+  platform::write_free(unit, " 1.00");
+  if (logunit > 0) platform::write_free(logunit);
+
+  // The cell of the requested kind.
+  const char* kind = nullptr;
+  std::array<std::array<double, 3>, 3> v{};
+  switch (itype) {
+    case 1:
+      kind = "(\"Cubic Supercell\")";
+      v = {{{a, 0.0, 0.0}, {0.0, a, 0.0}, {0.0, 0.0, a}}};
+      break;
+    case 2:
+      kind = "(\"Quadratic Supercell\")";
+      v = {{{a, 0.0, 0.0}, {0.0, a, 0.0}, {0.0, 0.0, c}}};
+      break;
+    case 3:
+      kind = "(\"Orthorombic Supercell\")";
+      v = {{{a, 0.0, 0.0}, {0.0, b, 0.0}, {0.0, 0.0, c}}};
+      break;
+    case 4:
+      kind = "(\"Hexagonal Supercell\")";
+      v = {{{a, 0.0, 0.0}, {-0.5 * b, b * 1.7320508075688772 * 0.5, 0.0}, {0.0, 0.0, c}}};
+      break;
+    default:
+      break;
+  }
+  if (kind != nullptr) {
+    if (logunit > 0) platform::write_fmt(logunit, kind);
+    for (const auto& vector : v) platform::write_fmt(unit, "(3(2x,f15.8))", vector[0], vector[1], vector[2]);
+    if (logunit > 0)
+      for (const auto& vector : v) platform::write_fmt(logunit, "(3(2x,f15.8))", vector[0], vector[1], vector[2]);
+  }
+
+  platform::write_fmt(unit, "(20(4x,a4))", symbdif.view().reshaped("symbdif", nsp));
+  platform::write_fmt(unit, "(20(2x,i6))", nsymbdif.view().reshaped("nsymbdif", nsp));
+  platform::write_fmt(unit, "(a9)", directcart);
+  for (int i = 1; i <= nat; ++i)
+    platform::write_fmt(unit, "(3(2x,f19.10))", x(ind(i)), y(ind(i)), z(ind(i)));
+}
+
+}  // namespace toolbox_molecules

@@ -1,0 +1,89 @@
+#include "toolbox/molecules/structure_files/xyz.hpp"
+
+#include <string_view>
+
+#include "platform/argument_checks.hpp"
+#include "platform/io.hpp"
+#include "platform/stop.hpp"
+#include "platform/text.hpp"
+#include "platform/units.hpp"
+
+namespace toolbox_molecules {
+
+using platform::Array;
+using platform::ArrayView;
+
+namespace {
+
+void write_frame(int unit, int nat, std::string_view title_layout, std::string_view title,
+                 ArrayView<const std::string> sloc, ArrayView<const double> xloc, ArrayView<const double> yloc,
+                 ArrayView<const double> zloc) {
+  platform::require_lengths(sloc, 4, "sloc");
+  const auto s = platform::leading(sloc, nat, "sloc");
+  const auto x = platform::leading(xloc, nat, "xloc");
+  const auto y = platform::leading(yloc, nat, "yloc");
+  const auto z = platform::leading(zloc, nat, "zloc");
+
+  platform::write_free(unit, nat);
+  platform::write_fmt(unit, title_layout, title);
+  for (int i = 1; i <= nat; ++i) platform::write_fmt(unit, "(a4,3(2x,f18.10))", s(i), x(i), y(i), z(i));
+  platform::flush_unit(unit);
+}
+
+void read_atoms(int unit, int nat, ArrayView<std::string> s, ArrayView<double> x, ArrayView<double> y,
+                ArrayView<double> z) {
+  for (int i = 1; i <= nat; ++i) platform::read_free(unit, s(i), x(i), y(i), z(i));
+}
+
+}  // namespace
+
+void writexyz(int unit, int nat, const std::string& txyzloc, ArrayView<const std::string> sloc,
+              ArrayView<const double> xloc, ArrayView<const double> yloc, ArrayView<const double> zloc) {
+  platform::require_min_length(txyzloc, 80, "txyzloc");
+  write_frame(unit, nat, "(a80)", txyzloc, sloc, xloc, yloc, zloc);
+}
+
+void writexyz2(int unit, int nat, const std::string& title, ArrayView<const std::string> sloc,
+               ArrayView<const double> xloc, ArrayView<const double> yloc, ArrayView<const double> zloc) {
+  write_frame(unit, nat, "(a)", title, sloc, xloc, yloc, zloc);
+}
+
+void readxyz(int unit, int& nat, std::string& title, ArrayView<std::string> sloc, ArrayView<double> xloc,
+             ArrayView<double> yloc, ArrayView<double> zloc) {
+  platform::require_lengths(sloc, 4, "sloc");
+  platform::assign(title, "");
+  platform::read_free(unit, nat);
+  const auto s = platform::leading(sloc, nat, "sloc");
+  const auto x = platform::leading(xloc, nat, "xloc");
+  const auto y = platform::leading(yloc, nat, "yloc");
+  const auto z = platform::leading(zloc, nat, "zloc");
+  platform::read_fmt(unit, "(a80)", title);
+  read_atoms(unit, nat, s, x, y, z);
+}
+
+void readxyza(int unit, int& nat, std::string& txyzloc, Array<std::string>& sloc, Array<double>& xloc,
+              Array<double>& yloc, Array<double>& zloc) {
+  // sloc is created here with texts of 4 characters.
+  platform::require_min_length(txyzloc, 80, "txyzloc");
+  txyzloc.replace(0, 80, 80, ' ');
+  platform::read_free(unit, nat);
+  const int n = nat > 0 ? nat : 0;
+  platform::allocate_new(sloc, n, "sloc");
+  platform::allocate_new(xloc, n, "xloc");
+  platform::allocate_new(yloc, n, "yloc");
+  platform::allocate_new(zloc, n, "zloc");
+  sloc.fill(std::string(4, ' '));
+
+  std::string line80(80, ' ');
+  platform::read_fmt(unit, "(a80)", line80);
+  txyzloc.replace(0, 80, line80);
+  read_atoms(unit, nat, sloc, xloc, yloc, zloc);
+}
+
+void scalexyz(int /*nat*/, ArrayView<double> x, ArrayView<double> y, ArrayView<double> z, double f) {
+  for (double& v : x) v *= f;
+  for (double& v : y) v *= f;
+  for (double& v : z) v *= f;
+}
+
+}  // namespace toolbox_molecules
