@@ -74,7 +74,7 @@ RunStop::RunStop(StopInfo info)
       info_(std::move(info)) {}
 
 void terminate_process(const StopInfo& info) {
-  const bool failed = info.status != exit_normal;
+  const bool failed = info.status == exit_runtime || info.status == exit_allocation;
   // Whatever the status, the run did not reach its end: files marked for discarding go.
   units_end_of_run(true);
   if (failed) {
@@ -103,7 +103,7 @@ void allocation_stop(std::size_t bytes, std::string_view reason, std::source_loc
             where});
 }
 
-void program_stop(std::source_location where) { dispatch({exit_normal, {}, where}); }
+void program_stop(std::source_location where) { dispatch({exit_after_message, {}, where}); }
 
 void bounds_stop(std::string_view name, int dimension, std::ptrdiff_t index, std::ptrdiff_t lower,
                  std::ptrdiff_t upper, std::source_location where) {

@@ -16,9 +16,10 @@
 namespace platform {
 
 // Exit statuses of the process.
-inline constexpr int exit_normal = 0;      // normal end, and every stop that follows a program message
-inline constexpr int exit_allocation = 1;  // failed allocation
-inline constexpr int exit_runtime = 2;     // failed run-time test, or failed read/open/write
+inline constexpr int exit_normal = 0;         // the run did its work
+inline constexpr int exit_allocation = 1;     // failed allocation
+inline constexpr int exit_runtime = 2;        // failed run-time test, or failed read/open/write
+inline constexpr int exit_after_message = 3;  // a stop that follows a program message (bad input)
 
 // What a stop carries to its handler. `message` is the text after the source position, without the
 // trailing newline ("Index '1001' of dimension 1 of array 'x' above upper bound of 1000"); it is empty
@@ -46,7 +47,7 @@ using StopHandler = void (*)(const StopInfo&);
 
 // The default: flush and close every unit (deleting the ones marked for discarding), write
 // "At line N of file F" and "Runtime error: <message>" and a backtrace to standard error for a
-// failed run (status 1 or 2), then exit with the status.
+// failed run-time test or allocation (status 1 or 2), then exit with the status.
 [[noreturn]] void terminate_process(const StopInfo& info);
 // The test handler: throws RunStop.
 [[noreturn]] void throw_stops(const StopInfo& info);
@@ -60,7 +61,7 @@ StopHandler set_stop_handler(StopHandler handler);
 // A failed allocation of `bytes` bytes: status 1, "Error allocating N bytes: <reason>".
 [[noreturn]] void allocation_stop(std::size_t bytes, std::string_view reason,
                                   std::source_location where = std::source_location::current());
-// The run stops after a program message: status 0, nothing on standard error.
+// The run stops after a program message: status 3, nothing on standard error.
 [[noreturn]] void program_stop(std::source_location where = std::source_location::current());
 
 // Run-time failure messages shared by the checked types.

@@ -479,8 +479,8 @@ TEST(Searches, Find1stmaximumAbortsWithAMessage) {
   const auto rising = values({1, 2, 3, 4}, "f");
   int imax = 0;
   ConsoleCapture console;
-  EXPECT_STOP(find1stmaximum(rising, 4, imax), 0, "");
-  EXPECT_STOP(find1stmaximum(rising, 2, imax), 0, "");
+  EXPECT_STOP(find1stmaximum(rising, 4, imax), platform::exit_after_message, "");
+  EXPECT_STOP(find1stmaximum(rising, 2, imax), platform::exit_after_message, "");
   EXPECT_EQ(console.text(), " Abort. 1st maximum not found\n Abort. 1st maximum not found\n");
 }
 
@@ -489,9 +489,9 @@ TEST(Searches, Find1stmaximumaccCountsMaximaBeforeTheLastZero) {
   EXPECT_EQ(find1stmaximumacc(z, 0), 2);
   EXPECT_EQ(find1stmaximumacc(z, 1), 4);
   ConsoleCapture console;
-  EXPECT_STOP(find1stmaximumacc(z, 2), 0, "");  // the third maximum is the last zero
+  EXPECT_STOP(find1stmaximumacc(z, 2), platform::exit_after_message, "");  // the third maximum is the last zero
   const auto last_only = zeros({{1, 1.0}, {2, -1.0}});
-  EXPECT_STOP(find1stmaximumacc(last_only, 0), 0, "");
+  EXPECT_STOP(find1stmaximumacc(last_only, 0), platform::exit_after_message, "");
   EXPECT_EQ(console.text(), " Abort. 1st maximum not found\n Abort. 1st maximum not found\n");
 }
 

@@ -180,8 +180,8 @@ TEST(DistinctDraws, ExcludedValuesAreSkipped) {
 TEST(DistinctDraws, AnImpossibleRequestStops) {
   Array<int> a("aispread", 10);
   ConsoleCapture console;
-  EXPECT_STOP(array_ispread(0, 7, 1, 6, a), 0, "");
-  EXPECT_STOP(array_ispreadx(0, 4, 0, 2, a, 0, a), 0, "");
+  EXPECT_STOP(array_ispread(0, 7, 1, 6, a), platform::exit_after_message, "");
+  EXPECT_STOP(array_ispreadx(0, 4, 0, 2, a, 0, a), platform::exit_after_message, "");
   EXPECT_EQ(console.text(), R"( Problem with the input parameters of "array_ispread"
  n, mmin, mmax :            7           1           6
  Problem with the input parameters of "array_ispreadx"
@@ -195,8 +195,8 @@ TEST(DistinctDraws, ARequestThatCouldNeverBeMetStopsInsteadOfDrawingForEver) {
   Array<int> x("x", 3);
   x(1) = 2, x(2) = 4, x(3) = 4;  // 1, 3 and 5 are left
   ConsoleCapture console;
-  EXPECT_STOP(array_ispreadx(0, 4, 1, 5, x, 3, a), 0, "");
-  EXPECT_STOP(array_ispread(0, 9, -4, 4, a), 0, "");  // -4 is out of reach
+  EXPECT_STOP(array_ispreadx(0, 4, 1, 5, x, 3, a), platform::exit_after_message, "");
+  EXPECT_STOP(array_ispread(0, 9, -4, 4, a), platform::exit_after_message, "");  // -4 is out of reach
   EXPECT_EQ(console.text(), R"( Problem with the input parameters of "array_ispreadx"
  n, mmin, mmax :            4           1           5
  Problem with the input parameters of "array_ispread"
@@ -265,7 +265,7 @@ TEST_F(KeptState, Ran1WithAPositiveSeedOnceInitialisedContinues) {
 TEST_F(KeptState, Ran1WithALargeSeedStopsOnTheSlotIndex) {
   int seed = 100000;
   ConsoleCapture console;
-  EXPECT_STOP(ran1(seed), 0, "");
+  EXPECT_STOP(ran1(seed), platform::exit_after_message, "");
   EXPECT_EQ(console.text(), "  error in ran1 j=         -74\n");
 }
 

@@ -3,6 +3,7 @@
 
 #include <csignal>
 
+#include "platform/stop.hpp"
 #include "support/process.hpp"
 
 namespace {
@@ -23,7 +24,7 @@ TEST_P(StopStatus, ExitStatusMessageAndCleanup) {
   ScratchDir dir;
   const auto result = run_process(STOP_PROBE_EXE, {c.how}, dir.path());
   EXPECT_EQ(result.status, c.status) << result.err;
-  if (c.status == 0) {
+  if (c.status == platform::exit_after_message) {
     EXPECT_EQ(result.err, "");
   } else {
     EXPECT_NE(result.err.find("At line "), std::string::npos) << result.err;
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"allocation", 1, "Error allocating"},
         StopCase{"open", 2, "Cannot open file 'missing.file' on unit 11: No such file or directory"},
         StopCase{"read", 2, "unit 11, file 'empty.file'"},
-        StopCase{"stop", 0, ""}),
+        StopCase{"stop", platform::exit_after_message, ""}),
     [](const testing::TestParamInfo<StopCase>& p) { return std::string(p.param.how); });
 
 TEST(Stops, ProgramStopPrintsItsMessageOnStandardOutputOnly) {

@@ -177,12 +177,12 @@ struct MessageCase {
 
 class Messages : public testing::TestWithParam<MessageCase> {};
 
-TEST_P(Messages, StopWithStatusZero) {
+TEST_P(Messages, StopWithTheStatusOfBadInput) {
   const MessageCase& c = GetParam();
   ScratchDir dir;
   for (const auto& f : c.files) dir.write(f, f == "SELECTCAR" ? "1 0.0\n" : box(true, true));
   const ProcessResult r = hessianpick(dir, c.args);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, banner_and_usage + c.last_line + "\n");
   EXPECT_EQ(dir.files(), c.files);  // nothing written

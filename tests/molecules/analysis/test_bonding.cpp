@@ -168,7 +168,7 @@ TEST(BondingRule, TableConnectivity) {
   // A fifth partner
   top(1, 6) = 1;
   ConsoleCapture cap;
-  EXPECT_STOP(table_connectivity(tab, top, nat, maxc), 0, "");
+  EXPECT_STOP(table_connectivity(tab, top, nat, maxc), platform::exit_after_message, "");
   EXPECT_EQ(cap.text(),
             " !!! Error in table_connectivity\n"
             " The connectivity of atom            1  exceeds the maximum coordination number (           5"

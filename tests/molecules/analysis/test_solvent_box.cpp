@@ -144,7 +144,7 @@ TEST(SolventBox, TooManyMoleculesStopAfterTwoRecords) {
   std::string out;
   {
     platform::ConsoleCapture cap;
-    EXPECT_STOP(s.generate(11, 10.0, 10.0, 10.0), 0, "");
+    EXPECT_STOP(s.generate(11, 10.0, 10.0, 10.0), platform::exit_after_message, "");
     out = cap.text();
   }
   const auto lines = lines_of(out);
@@ -165,7 +165,7 @@ TEST(SolventBox, BoxOfExactlyTheOccupiedVolumeIsAccepted) {
   s.generate(1, vtot, 1.0, 1.0);
   EXPECT_EQ(s.ntotal, 1);
   Solvent t({"O   "}, {{0, 0, 0}}, 1);
-  EXPECT_STOP(t.generate(1, std::nextafter(vtot, 0.0), 1.0, 1.0), 0, "");
+  EXPECT_STOP(t.generate(1, std::nextafter(vtot, 0.0), 1.0, 1.0), platform::exit_after_message, "");
 }
 
 TEST(SolventBox, AtomsAreGroupedBySymbolInTheFileAndKeptByMoleculeInTheArrays) {

@@ -191,7 +191,7 @@ TEST(Pointerbasisset, Failures) {
   Array<int> pbs("pbs", 2);
   int nbftot = 0;
   platform::ConsoleCapture cap;
-  EXPECT_STOP(pointerbasisset(lib.bset, lib.nbs, symb, 2, pbs, nbftot), 0, "");
+  EXPECT_STOP(pointerbasisset(lib.bset, lib.nbs, symb, 2, pbs, nbftot), platform::exit_after_message, "");
   EXPECT_EQ(cap.text(), " Error. Basis set not found for element Cu  \n Exit.\n");
   EXPECT_EQ(pbs(1), 2);
   symb(2) = "Cu";

@@ -83,7 +83,7 @@ TEST(ReadEigenval, Failures) {
   platform::ConsoleCapture cap;
   EXPECT_STOP(read_eigenval(std::string(39, ' '), eigenval_unit, false, nbands, e), 2, "feigenval");
   // Only the first 40 characters name the file; they are printed with their blanks.
-  EXPECT_STOP(read_eigenval(name40("EIGENVAL.none") + "ignored", eigenval_unit, false, nbands, e), 0, "");
+  EXPECT_STOP(read_eigenval(name40("EIGENVAL.none") + "ignored", eigenval_unit, false, nbands, e), platform::exit_after_message, "");
   EXPECT_EQ(cap.text(), " " + name40("EIGENVAL.none") + " does not exist. EXIT\n");
   // More bands than e holds.
   scratch.dir.write("EIGENVAL", header + "   10    1    2\n \n  k\n   1   1.0\n   2   2.0\n");

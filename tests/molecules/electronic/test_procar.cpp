@@ -127,7 +127,7 @@ TEST(ReadProcar, MissingFileNamesItWithItsBlanks) {
   Projections p(1, 1, 1);
   int nkpts = 0, nbands = 0, nions = 0;
   platform::ConsoleCapture cap;
-  EXPECT_STOP(read_procar(name, procar_unit, p.c2mo, p.epsmo, p.occmo, 1, false, nkpts, nbands, nions), 0, "");
+  EXPECT_STOP(read_procar(name, procar_unit, p.c2mo, p.epsmo, p.occmo, 1, false, nkpts, nbands, nions), platform::exit_after_message, "");
   EXPECT_EQ(cap.text(), " " + name + " does not exist. EXIT\n");
 }
 

@@ -215,7 +215,7 @@ TEST(ReadProout, Failures) {
   Orbitals o(9, 1, 1);
   int nkpts = 0, nbands = 0, nions = 0;
   platform::ConsoleCapture cap;
-  EXPECT_STOP(read_proout("PROOUT", proout_unit, 1, o.cmo, o.occmo, 0, nkpts, nbands, nions, false, 9), 0, "");
+  EXPECT_STOP(read_proout("PROOUT", proout_unit, 1, o.cmo, o.occmo, 0, nkpts, nbands, nions, false, 9), platform::exit_after_message, "");
   EXPECT_EQ(cap.text(), " " + platform::fixed("PROOUT.1", 256) + " does not exist. EXIT\n");
 
   // More bands than occmo holds.
