@@ -82,12 +82,60 @@ TEST(ReadEigenval, Failures) {
   int nbands = 0;
   platform::ConsoleCapture cap;
   EXPECT_STOP(read_eigenval(std::string(39, ' '), eigenval_unit, false, nbands, e), 2, "feigenval");
-  // Only the first 40 characters name the file; they are printed with their blanks.
-  EXPECT_STOP(read_eigenval(name40("EIGENVAL.none") + "ignored", eigenval_unit, false, nbands, e), platform::exit_after_message, "");
-  EXPECT_EQ(cap.text(), " " + name40("EIGENVAL.none") + " does not exist. EXIT\n");
   // More bands than e holds.
-  scratch.dir.write("EIGENVAL", header + "   10    1    2\n \n  k\n   1   1.0\n   2   2.0\n");
+  scratch.dir.write("EIGENVAL", header + "   10    1    2\n \n  0.0  0.0  0.0  1.0\n   1   1.0\n   2   2.0\n");
   EXPECT_STOP(read_eigenval(name40("EIGENVAL"), eigenval_unit, false, nbands, e), 2, "array 'e'");
+}
+
+// The whole name is the file's: a long name is not cut to an existing shorter one, and a missing
+// file is named with all its characters.
+TEST(ReadEigenval, LongNamesAreTakenWhole) {
+  InScratch scratch;
+  scratch.dir.write("EIGENVAL", header + "   10    1    1\n \n  0.0  0.0  0.0  1.0\n   1   27.2113957\n");
+  const std::string long_name = "a_folder_name_that_runs_long/EIGENVAL.old";  // 41 characters
+  std::filesystem::create_directory("a_folder_name_that_runs_long");
+  scratch.dir.write(long_name, header + "   10    1    1\n \n  0.0  0.0  0.0  1.0\n   1   54.4227914\n");
+  Array<double, 2> e("e", 1, 1);
+  int nbands = 0;
+  platform::ConsoleCapture cap;
+  read_eigenval(long_name, eigenval_unit, false, nbands, e);
+  EXPECT_DOUBLE_EQ(e(1, 1), 2.0) << "the file of the whole name is read";
+  platform::close_unit(eigenval_unit);
+  const std::string missing = name40("EIGENVAL") + "_missing";
+  EXPECT_STOP(read_eigenval(missing, eigenval_unit, false, nbands, e), platform::exit_after_message, "");
+  EXPECT_EQ(cap.text(), " **** Reading EIGENVAL\n " + missing + " does not exist. EXIT\n");
+}
+
+// Records that are not what the layout holds at their place stop, naming the file and the line.
+TEST(ReadEigenval, BadRecordsStopWithTheLine) {
+  struct Case {
+    std::string text;
+    bool spinpol;
+    std::string message;
+  };
+  const std::string one_spin = "    1    1    1    1\n" + header.substr(header.find('\n') + 1);
+  const Case cases[] = {
+      {one_spin + "   10    1    1\n \n  0.0  0.0  0.0  1.0\n   1   -5.0\n", true,
+       "line 1: two spin components asked for, but the file's ISPIN (fourth integer) is 1: '    1    1    1    1'"},
+      {header + "   10    1   -4\n \n  0.0  0.0  0.0  1.0\n", false, "line 6: negative number of bands"},
+      {header + "   10    1    2\n \n  0.0  0.0  0.0  1.0\n   1   -5.0\n", false,
+       "ends after line 9: expected the record of band 2"},
+      {header + "   10    1    2\n \n  0.0  0.0  0.0  1.0\n   1   -5.0\n   3   -4.0\n", false,
+       "line 10: expected the record of band 2: '   3   -4.0'"},
+      {header + "   10    1    1\n \n  0.0  0.0  0.0  1.0\n   1   -5.0\n", true,
+       "line 9: expected the second spin's band energy (a number), found '' in: '   1   -5.0'"},
+      {header + "   10    1    1\n \n  0.0  0.0  0.0  1.0\n   1   *******\n", false,
+       "line 9: expected the band energy (a number), found '*******'"},
+      {"", false, "EIGENVAL unit 42, file 'EIGENVAL' ends after line 0"},
+  };
+  for (const Case& c : cases) {
+    InScratch scratch;
+    scratch.dir.write("EIGENVAL", c.text);
+    Array<double, 2> e("e", 2, 4);
+    int nbands = 0;
+    platform::ConsoleCapture cap;
+    EXPECT_STOP(read_eigenval(name40("EIGENVAL"), eigenval_unit, c.spinpol, nbands, e), 2, c.message);
+  }
 }
 
 // Real files: band lines with and without an occupation column.

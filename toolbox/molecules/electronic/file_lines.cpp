@@ -1,0 +1,163 @@
+#include "toolbox/molecules/electronic/file_lines.hpp"
+
+#include <charconv>
+#include <system_error>
+
+#include "platform/stop.hpp"
+#include "platform/units.hpp"
+
+namespace toolbox_molecules {
+
+namespace {
+
+constexpr bool blank_char(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A field of at most this many characters is shown whole in a failure message.
+constexpr std::size_t shown_text = 200;
+
+std::string shown(std::string_view text) {
+  if (text.size() <= shown_text) return std::string(text);
+  return std::string(text.substr(0, shown_text)) + "...";
+}
+
+}  // namespace
+
+std::string_view without_cr(std::string_view record) {
+  if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
+  return record;
+}
+
+bool is_blank(std::string_view record) {
+  for (char c : record)
+    if (!blank_char(c)) return false;
+  return true;
+}
+
+std::string_view after_blanks(std::string_view record) {
+  std::size_t k = 0;
+  while (k < record.size() && blank_char(record[k])) ++k;
+  return record.substr(k);
+}
+
+bool starts_with_word(std::string_view record, std::string_view word) {
+  return after_blanks(record).starts_with(word);
+}
+
+std::string_view Fields::next() {
+  std::size_t k = 0;
+  while (k < rest_.size() && blank_char(rest_[k])) ++k;
+  std::size_t end = k;
+  while (end < rest_.size() && !blank_char(rest_[end])) ++end;
+  const std::string_view field = rest_.substr(k, end - k);
+  rest_.remove_prefix(end);
+  return field;
+}
+
+int Fields::count_left() const {
+  Fields copy = *this;
+  int n = 0;
+  while (!copy.next().empty()) ++n;
+  return n;
+}
+
+std::optional<int> parse_int(std::string_view field) {
+  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+  if (field.empty() || field.front() == '+') return std::nullopt;
+  int value = 0;
+  const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (ec != std::errc() || end != field.data() + field.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> parse_real(std::string_view field) {
+  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+  if (field.empty() || field.front() == '+') return std::nullopt;
+  std::string copy;
+  if (field.find_first_of("Dd") != std::string_view::npos) {
+    copy.assign(field);
+    for (char& c : copy)
+      if (c == 'D' || c == 'd') c = 'E';
+    field = copy;
+  }
+  // Only plain decimal numbers: no "inf", "nan" or hexadecimal forms.
+  const char first = field.front() == '-' ? (field.size() > 1 ? field[1] : '\0') : field.front();
+  if (!(first == '.' || (first >= '0' && first <= '9'))) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Underflow gives zero; overflow is refused.
+    if (field.find_first_of("Ee") != std::string_view::npos &&
+        field.find('-', field.find_first_of("Ee")) != std::string_view::npos)
+      return 0.0;
+    return std::nullopt;
+  }
+  if (ec != std::errc() || end != field.data() + field.size()) return std::nullopt;
+  return value;
+}
+
+LineReader::LineReader(int unit, std::string_view what) : stream_(&platform::unit_stream(unit)), what_(what) {}
+
+bool LineReader::next(std::string_view& record) {
+  if (!stream_->next_record(record)) {
+    backed_ = false;
+    return false;
+  }
+  if (!backed_) ++line_;
+  backed_ = false;
+  record = without_cr(record);
+  return true;
+}
+
+bool LineReader::next_nonblank(std::string_view& record) {
+  while (next(record))
+    if (!is_blank(record)) return true;
+  return false;
+}
+
+std::string_view LineReader::need(std::string_view expected) {
+  std::string_view record;
+  if (!next(record)) fail_at_end(expected);
+  return record;
+}
+
+std::string_view LineReader::need_nonblank(std::string_view expected) {
+  std::string_view record;
+  if (!next_nonblank(record)) fail_at_end(expected);
+  return record;
+}
+
+void LineReader::back() {
+  stream_->back_one_record();
+  backed_ = true;
+}
+
+std::string LineReader::where() const {
+  return what_ + " " + stream_->describe() + ", line " + std::to_string(line_);
+}
+
+void LineReader::fail(std::string_view problem, std::string_view text) const {
+  platform::runtime_stop(where() + ": " + std::string(problem) + ": '" + shown(text) + "'");
+}
+
+void LineReader::fail(std::string_view problem) const {
+  platform::runtime_stop(where() + ": " + std::string(problem));
+}
+
+void LineReader::fail_at_end(std::string_view problem) const {
+  platform::runtime_stop(what_ + " " + stream_->describe() + " ends after line " + std::to_string(line_) +
+                         ": expected " + std::string(problem));
+}
+
+int LineReader::int_field(std::string_view field, std::string_view what, std::string_view record) const {
+  const auto value = parse_int(field);
+  if (!value) fail("expected " + std::string(what) + " (an integer), found '" + shown(field) + "' in", record);
+  return *value;
+}
+
+double LineReader::real_field(std::string_view field, std::string_view what, std::string_view record) const {
+  const auto value = parse_real(field);
+  if (!value) fail("expected " + std::string(what) + " (a number), found '" + shown(field) + "' in", record);
+  return *value;
+}
+
+}  // namespace toolbox_molecules

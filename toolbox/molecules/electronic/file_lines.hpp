@@ -1,0 +1,83 @@
+// Reading the text files of VASP and of basis-set libraries line by line: views of the records of
+// a unit, the line number kept, and failures that name the file, the line and its text. The
+// readers find their place by what a line says (a label, a first word) and parse numbers from the
+// views without locale.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/record_stream.hpp"
+
+namespace toolbox_molecules {
+
+// A record without its trailing carriage return (files written on Windows).
+std::string_view without_cr(std::string_view record);
+
+// Whether a record holds nothing but blanks (spaces, tabs, carriage returns).
+bool is_blank(std::string_view record);
+
+// The record from its first non-blank character on.
+std::string_view after_blanks(std::string_view record);
+
+// Whether the record, leading blanks passed over, begins with `word`.
+bool starts_with_word(std::string_view record, std::string_view word);
+
+// Blank-separated fields of a record, taken one at a time.
+class Fields {
+ public:
+  explicit Fields(std::string_view text) : rest_(text) {}
+  // The next field, or an empty view when none is left.
+  std::string_view next();
+  // How many fields are left (the cursor does not move).
+  int count_left() const;
+  std::string_view rest() const { return rest_; }
+
+ private:
+  std::string_view rest_;
+};
+
+// A whole field as a number: nothing else in it, no overflow. Fortran exponent letters D and d are
+// taken as E.
+std::optional<int> parse_int(std::string_view field);
+std::optional<double> parse_real(std::string_view field);
+
+// The records of an open unit with the number of the line last read (from 1).
+class LineReader {
+ public:
+  LineReader(int unit, std::string_view what);
+
+  // The next record (carriage return removed); false at the end of the file.
+  bool next(std::string_view& record);
+  // The next record that is not blank; false at the end of the file.
+  bool next_nonblank(std::string_view& record);
+  // The next record, which must exist: the end of the file stops the run, saying what was expected.
+  std::string_view need(std::string_view expected);
+  std::string_view need_nonblank(std::string_view expected);
+  // Makes the record last returned the next one again.
+  void back();
+
+  int line() const { return line_; }
+  std::string where() const;  // "PROCAR file 'x' (unit 41), line 12"
+
+  // Stops the run (status 2): "<where>: <problem>: '<text>'".
+  [[noreturn]] void fail(std::string_view problem, std::string_view text) const;
+  // Stops the run (status 2): "<where>: <problem>".
+  [[noreturn]] void fail(std::string_view problem) const;
+  // Stops the run (status 2) at the end of the file: "<file> ends at line N: <problem>".
+  [[noreturn]] void fail_at_end(std::string_view problem) const;
+
+  // A field of the current line as a number, or a stop naming what it should have been.
+  int int_field(std::string_view field, std::string_view what, std::string_view record) const;
+  double real_field(std::string_view field, std::string_view what, std::string_view record) const;
+
+ private:
+  platform::RecordStream* stream_;
+  std::string what_;
+  int line_ = 0;
+  bool backed_ = false;
+};
+
+}  // namespace toolbox_molecules
