@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -206,6 +207,100 @@ TEST_F(CoreSurface, CountOfSurfaceFlags) {
   EXPECT_DOUBLE_EQ(mcount_surface(flags, unused, unused, unused, 0), 0.0);
   EXPECT_DOUBLE_EQ(mcount_surface(flags, unused, unused, unused, -2), 0.0);
   EXPECT_STOP(mcount_surface(flags, unused, unused, unused, 5), 2, "'ysurface'");
+}
+
+// The plain scan, kept as the reference for the driver: every test runs over atoms 1..n in index
+// order, both passes exactly as described beside the routines.
+std::vector<bool> plain_scan(const Cluster& c, double tol) {
+  const int n = c.n();
+  const auto seen_from = [&](int j, double px, double py, double pz) {
+    const double a = c.x(j) - px, b = c.y(j) - py, cc = c.z(j) - pz;
+    const double d = -(a * c.x(j) + b * c.y(j) + cc * c.z(j));
+    const double norm = std::sqrt(a * a + b * b + cc * cc);
+    const double sp = (a * px + b * py + cc * pz + d) / norm;
+    for (int k = 1; k <= n; ++k) {
+      const double sk = (a * c.x(k) + b * c.y(k) + cc * c.z(k) + d) / norm;
+      if (sk * sp < 0.0 && std::fabs(sk) >= tol) return false;
+    }
+    return true;
+  };
+  double xg = 0, yg = 0, zg = 0;
+  for (int i = 1; i <= n; ++i) xg += c.x(i), yg += c.y(i), zg += c.z(i);
+  const double count = static_cast<double>(static_cast<float>(n));
+  xg /= count, yg /= count, zg /= count;
+  std::vector<bool> flags(static_cast<std::size_t>(n) + 1, false);
+  for (int i = 1; i <= n; ++i) flags[static_cast<std::size_t>(i)] = seen_from(i, xg, yg, zg);
+  const auto length = [](double u, double v, double w) { return std::sqrt(u * u + v * v + w * w); };
+  for (int i = 1; i <= n; ++i) {
+    if (!flags[static_cast<std::size_t>(i)]) continue;
+    const double d0 = length(c.x(i) - xg, c.y(i) - yg, c.z(i) - zg);
+    double qx = c.x(i), qy = c.y(i), qz = c.z(i);
+    for (double s = 1.0; length(qx - xg, qy - yg, qz - zg) >= 1.0; s += 1.0) {
+      const double px = xg + (c.x(i) - xg) * (d0 - s) / d0;
+      const double py = yg + (c.y(i) - yg) * (d0 - s) / d0;
+      const double pz = zg + (c.z(i) - zg) * (d0 - s) / d0;
+      for (int j = 1; j <= n; ++j)
+        if (!flags[static_cast<std::size_t>(j)]) flags[static_cast<std::size_t>(j)] = seen_from(j, px, py, pz);
+      qx = px, qy = py, qz = pz;
+    }
+  }
+  return flags;
+}
+
+// Atoms of an fcc lattice (a = 3.92 A, platinum) inside the ellipsoid of semi-axes rx, ry, rz
+// about an atom, each moved by up to `jitter` A along every axis by a fixed pseudo-random
+// sequence.
+std::vector<std::array<double, 3>> fcc_particle(double rx, double ry, double rz, double jitter = 0.0) {
+  const double a = 3.92;
+  const double basis[4][3] = {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}};
+  const int m = static_cast<int>(std::max({rx, ry, rz}) / a) + 2;
+  std::uint32_t state = 12345;
+  const auto shake = [&] {
+    state = state * 1664525u + 1013904223u;
+    return jitter * (2.0 * (state >> 8) / 16777216.0 - 1.0);
+  };
+  std::vector<std::array<double, 3>> points;
+  for (int i = -m; i <= m; ++i)
+    for (int j = -m; j <= m; ++j)
+      for (int k = -m; k <= m; ++k)
+        for (const auto& b : basis) {
+          const double x = (i + b[0]) * a, y = (j + b[1]) * a, z = (k + b[2]) * a;
+          if ((x / rx) * (x / rx) + (y / ry) * (y / ry) + (z / rz) * (z / rz) > 1.0) continue;
+          points.push_back({x + shake(), y + shake(), z + shake()});
+        }
+  return points;
+}
+
+TEST_F(CoreSurface, DriverGivesTheFlagsOfThePlainScan) {
+  struct Shape {
+    const char* name;
+    std::vector<std::array<double, 3>> points;
+  };
+  const std::vector<Shape> shapes{
+      {"sphere", fcc_particle(10.0, 10.0, 10.0)},
+      {"stretched", fcc_particle(14.0, 8.0, 8.0)},
+      {"flattened", fcc_particle(11.0, 11.0, 5.0)},
+      {"shaken sphere", fcc_particle(9.5, 9.5, 9.5, 0.4)},
+      {"shaken rod", fcc_particle(6.0, 6.0, 16.0, 0.25)},
+  };
+  for (const Shape& shape : shapes) {
+    const Cluster c(shape.points);
+    ASSERT_GT(c.n(), 150) << shape.name;
+    for (const double tol : {0.0, 0.3, 0.5, 1.0, 2.0}) {
+      const std::vector<bool> expected = plain_scan(c, tol);
+      Array<bool> flags("flags", c.n());
+      int nsurf = -1;
+      manalyse_coeur_surface(c.x, c.y, c.z, c.n(), nsurf, flags, tol, false);
+      int count = 0;
+      for (int i = 1; i <= c.n(); ++i) {
+        EXPECT_EQ(flags(i), expected[static_cast<std::size_t>(i)]) << shape.name << " tol " << tol << " atom " << i;
+        count += expected[static_cast<std::size_t>(i)] ? 1 : 0;
+      }
+      EXPECT_EQ(nsurf, count) << shape.name << " tol " << tol;
+      EXPECT_GT(count, 0);
+      EXPECT_LT(count, c.n()) << shape.name << " tol " << tol;
+    }
+  }
 }
 
 TEST_F(CoreSurface, PlaneRoutines) {

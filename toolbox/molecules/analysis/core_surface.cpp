@@ -1,7 +1,10 @@
 #include "toolbox/molecules/analysis/core_surface.hpp"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/io.hpp"
 #include "toolbox/maths/geometry.hpp"
@@ -20,23 +23,98 @@ namespace {
 // Length of the rule lines of the report.
 constexpr int wides = 80;
 
-// T(j, P): is atom j a surface atom seen from the point P = (px, py, pz)?
-bool surface_seen_from(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z, int n,
-                       int j, double px, double py, double pz, double tol) {
-  // Plane through atom j perpendicular to P -> j
-  const double a = x(j) - px;
-  const double b = y(j) - py;
-  const double c = z(j) - pz;
-  const double d = -(a * x(j) + b * y(j) + c * z(j));
-  const double norm = std::sqrt(a * a + b * b + c * c);
-  const double sp = (a * px + b * py + c * pz + d) / norm;
-  // An atom beyond the plane by tol or more makes j a core atom. An atom on P itself defines no
-  // plane: every signed distance is then not a number and j stays a surface atom.
-  for (int k = 1; k <= n; ++k) {
-    const double sk = (a * x(k) + b * y(k) + c * z(k) + d) / norm;
-    if (sk * sp < 0.0 && std::fabs(sk) >= tol) return false;
+// Candidates tried first when an atom's last failing atom no longer fails: its nearest atoms.
+constexpr int near_count = 32;
+
+// The tangent-plane test T(j, P) over atoms held contiguously (index 0 = atom 1). The verdict of
+// a test depends only on whether some atom lies beyond the plane by tol or more, never on the
+// order in which the atoms are tried, so each test starts with the atoms most likely to fail it:
+// the one that failed the last test of the same atom, then that atom's nearest neighbours, and
+// only then all the others. A core atom is then usually settled by one or two evaluations
+// instead of a scan of the whole cluster; the arithmetic of each evaluation is the plain one.
+class TangentPlaneScan {
+ public:
+  TangentPlaneScan(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z, int n,
+                   double tol)
+      : n_(n > 0 ? n : 0), tol_(tol), x_(x.begin(), x.begin() + n_), y_(y.begin(), y.begin() + n_),
+        z_(z.begin(), z.begin() + n_), last_(static_cast<std::size_t>(n_), -1) {}
+
+  // T(j, P) for atom j (1-based).
+  bool surface_seen_from(int j, double px, double py, double pz) {
+    const std::size_t jj = static_cast<std::size_t>(j - 1);
+    // Plane through atom j perpendicular to P -> j
+    const double a = x_[jj] - px;
+    const double b = y_[jj] - py;
+    const double c = z_[jj] - pz;
+    const double d = -(a * x_[jj] + b * y_[jj] + c * z_[jj]);
+    const double norm = std::sqrt(a * a + b * b + c * c);
+    const double sp = (a * px + b * py + c * pz + d) / norm;
+    // An atom beyond the plane by tol or more makes j a core atom. An atom on P itself defines no
+    // plane: every signed distance is then not a number and j stays a surface atom.
+    const auto fails = [&](int k) {
+      const std::size_t kk = static_cast<std::size_t>(k);
+      const double sk = (a * x_[kk] + b * y_[kk] + c * z_[kk] + d) / norm;
+      return sk * sp < 0.0 && std::fabs(sk) >= tol_;
+    };
+    int& last = last_[jj];
+    if (last >= 0 && fails(last)) return false;
+    if (near_.empty()) build_neighbour_lists();
+    const std::size_t row = jj * static_cast<std::size_t>(near_width_);
+    for (int m = 0; m < near_width_; ++m) {
+      const int k = near_[row + static_cast<std::size_t>(m)];
+      if (fails(k)) {
+        last = k;
+        return false;
+      }
+    }
+    for (int k = 0; k < n_; ++k) {
+      if (fails(k)) {
+        last = k;
+        return false;
+      }
+    }
+    return true;
   }
-  return true;
+
+ private:
+  // For every atom, the indices of its near_count nearest other atoms (fewer in small clusters).
+  void build_neighbour_lists() {
+    near_width_ = n_ - 1 < near_count ? n_ - 1 : near_count;
+    if (near_width_ < 0) near_width_ = 0;
+    near_.assign(static_cast<std::size_t>(n_) * static_cast<std::size_t>(near_width_), 0);
+    std::vector<std::pair<double, int>> by_distance;
+    by_distance.reserve(static_cast<std::size_t>(n_));
+    for (int j = 0; j < n_; ++j) {
+      by_distance.clear();
+      const std::size_t jj = static_cast<std::size_t>(j);
+      for (int k = 0; k < n_; ++k) {
+        if (k == j) continue;
+        const std::size_t kk = static_cast<std::size_t>(k);
+        const double dx = x_[kk] - x_[jj], dy = y_[kk] - y_[jj], dz = z_[kk] - z_[jj];
+        by_distance.emplace_back(dx * dx + dy * dy + dz * dz, k);
+      }
+      const auto cut = by_distance.begin() + near_width_;
+      std::nth_element(by_distance.begin(), cut, by_distance.end());
+      for (int m = 0; m < near_width_; ++m)
+        near_[jj * static_cast<std::size_t>(near_width_) + static_cast<std::size_t>(m)] =
+            by_distance[static_cast<std::size_t>(m)].second;
+    }
+  }
+
+  int n_;
+  double tol_;
+  std::vector<double> x_, y_, z_;
+  std::vector<int> last_;  // per atom: the atom (0-based) that last made it a core atom, -1 none
+  std::vector<int> near_;  // per atom: near_width_ nearest atoms, built at the first miss
+  int near_width_ = 0;
+};
+
+// The coordinates of atoms 1..n exist: a shorter array stops the run naming it.
+void require_atoms(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z, int n) {
+  if (n < 1) return;
+  (void)x(n);
+  (void)y(n);
+  (void)z(n);
 }
 
 void progress_dot(bool verbose) {
@@ -71,9 +149,12 @@ void manalyse_coeur_surface_run1(ArrayView<const double> xloc_arg, ArrayView<con
   const auto ysloc = renamed(ysloc_arg, "ysloc");
 
   if (verbose) platform::write_free(6, "Core-surface identification. 1st algorithm");
+  require_atoms(xloc, yloc, zloc, n);
+  if (n >= 1) (void)ysloc(n);
+  TangentPlaneScan scan(xloc, yloc, zloc, n, tol);
   for (int i = 1; i <= n; ++i) {
     progress_dot(verbose);
-    ysloc(i) = surface_seen_from(xloc, yloc, zloc, n, i, xg, yg, zg, tol);
+    ysloc(i) = scan.surface_seen_from(i, xg, yg, zg);
   }
   if (verbose) platform::write_free(6);
 }
@@ -87,6 +168,14 @@ void manalyse_coeur_surface_run2(ArrayView<const double> xloc_arg, ArrayView<con
   const auto ysloc = renamed(ysloc_arg, "ysloc");
 
   if (verbose) platform::write_free(6, "Core-surface identification. 2nd algorithm");
+  require_atoms(xloc, yloc, zloc, n);
+  if (n >= 1) (void)ysloc(n);
+  TangentPlaneScan scan(xloc, yloc, zloc, n, tol);
+  // The core atoms still to test. Tests at one walk point are independent of each other (flags
+  // only move from core to surface and never enter a test), so their order is free.
+  std::vector<int> core;
+  for (int j = 1; j <= n; ++j)
+    if (!ysloc(j)) core.push_back(j);
   for (int i = 1; i <= n; ++i) {
     progress_dot(verbose);
     if (!ysloc(i)) continue;
@@ -98,9 +187,7 @@ void manalyse_coeur_surface_run2(ArrayView<const double> xloc_arg, ArrayView<con
       const double px = xg + (xloc(i) - xg) * (d0 - s) / d0;
       const double py = yg + (yloc(i) - yg) * (d0 - s) / d0;
       const double pz = zg + (zloc(i) - zg) * (d0 - s) / d0;
-      for (int j = 1; j <= n; ++j) {
-        if (!ysloc(j)) ysloc(j) = surface_seen_from(xloc, yloc, zloc, n, j, px, py, pz, tol);
-      }
+      std::erase_if(core, [&](int j) { return ysloc(j) = scan.surface_seen_from(j, px, py, pz); });
       qx = px;
       qy = py;
       qz = pz;
