@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/array.hpp"
 #include "platform/units.hpp"
@@ -19,7 +20,8 @@ using namespace toolbox_molecules;
 struct Atoms {
   int n;
   Array<double> x, y, z, m;
-  Atoms(std::initializer_list<std::array<double, 3>> pos)
+  Atoms(std::initializer_list<std::array<double, 3>> pos) : Atoms(std::vector<std::array<double, 3>>(pos)) {}
+  explicit Atoms(const std::vector<std::array<double, 3>>& pos)
       : n(static_cast<int>(pos.size())), x("xa", n), y("ya", n), z("za", n), m("ma", n) {
     int i = 0;
     for (const auto& p : pos) {
@@ -212,8 +214,8 @@ TEST(Inertia, UnitMassesAgreeWithTheUnweightedVariants) {
   }
 }
 
-TEST(Inertia, PartialAxisMatchRepeatsAnEigenvalue) {
-  // The cloud is aligned with z only: x and y slots keep their start indices
+TEST(Inertia, PartialAxisMatchGivesEachEigenvalueOnce) {
+  // The cloud is aligned with z only; x and y take the two eigenvalues left over, ascending.
   Atoms a = rectangle();
   // Rotate about z by 30 degrees and lift atoms 1 and 3 out of the plane to spread along z
   const double c = std::cos(M_PI / 6.0), s = std::sin(M_PI / 6.0);
@@ -231,6 +233,43 @@ TEST(Inertia, PartialAxisMatchRepeatsAnEigenvalue) {
   EXPECT_EQ(lab(2), "Ib");
   EXPECT_EQ(lab(3), "Iz");
   EXPECT_NEAR(eig(3), 9.0, 1e-12);  // sum z^2 / 4
+  // In-plane moments of the 2 x 4 rectangle: 1 and 4 (sum x^2 / 4, sum y^2 / 4)
+  EXPECT_NEAR(eig(1), 1.0, 1e-12);
+  EXPECT_NEAR(eig(2), 4.0, 1e-12);
+}
+
+TEST(Inertia, StretchedParticleMatchedOnItsLongAxisKeepsAllThreeMoments) {
+  // A box of points stretched along x, turned about x by 40 degrees: only x matches, and the
+  // largest second moment belongs to it; y and z share the two others.
+  std::vector<std::array<double, 3>> points;
+  const double c = std::cos(40.0 * M_PI / 180.0), s = std::sin(40.0 * M_PI / 180.0);
+  for (int i = -4; i <= 4; ++i)
+    for (int j = -1; j <= 1; ++j)
+      for (int k = -1; k <= 1; ++k) {
+        const double y = 1.5 * j, z = 1.0 * k;
+        points.push_back({2.0 * i, c * y - s * z, s * y + c * z});
+      }
+  Atoms a(points);
+  Array<double> eig("eig", 3);
+  Array<std::string> lab = labels();
+  inertie4(a.n, a.x, a.y, a.z, eig, false, lab);
+  EXPECT_EQ(lab(1), "Ix");
+  EXPECT_EQ(lab(2), "Ib");
+  EXPECT_EQ(lab(3), "Ic");
+  // Per-axis second moments of the unturned box: x 80/3 (sum of 4 i^2 over 9 values), y 1.5,
+  // z 2/3
+  EXPECT_NEAR(eig(1), 4.0 * 60.0 / 9.0, 1e-9);
+  EXPECT_NEAR(eig(2), 2.0 / 3.0, 1e-9);
+  EXPECT_NEAR(eig(3), 1.5, 1e-9);
+  Array<double> m("m", a.n);
+  m.fill(1.0);
+  Array<double> eigm("eigm", 3);
+  Array<std::string> labm = labels();
+  inertie4m(a.n, a.x, a.y, a.z, m, eigm, false, labm);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_NEAR(eigm(k), eig(k), 1e-9) << k;
+    EXPECT_EQ(labm(k), lab(k)) << k;
+  }
 }
 
 TEST(Inertia, PrintedEigenvaluesAndVectors) {

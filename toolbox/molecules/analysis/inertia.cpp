@@ -137,13 +137,27 @@ void match_axes(ArrayView<const double> lambda, ArrayView<const double, 2> t, Ar
   constexpr std::string_view start[3] = {"Ia", "Ib", "Ic"};
   constexpr std::string_view matched[3] = {"Ix", "Iy", "Iz"};
   int slot[3] = {1, 2, 3};
+  bool matched_axis[3] = {false, false, false};
   for (int c = 1; c <= 3; ++c) platform::assign(lab(c), start[c - 1]);
   for (int k = 1; k <= 3; ++k)
     for (int c = 1; c <= 3; ++c)
       if (std::fabs(t(c, k)) >= 0.99) {
         slot[c - 1] = k;
+        matched_axis[c - 1] = true;
         platform::assign(lab(c), matched[c - 1]);
       }
+  // The axes that no eigenvector matched take the eigenvalues that no axis took, in ascending
+  // order, so that each principal value appears once.
+  bool taken[3] = {false, false, false};
+  for (int c = 1; c <= 3; ++c)
+    if (matched_axis[c - 1]) taken[slot[c - 1] - 1] = true;
+  int next = 1;
+  for (int c = 1; c <= 3; ++c) {
+    if (matched_axis[c - 1]) continue;
+    while (taken[next - 1]) ++next;
+    slot[c - 1] = next;
+    taken[next - 1] = true;
+  }
   for (int c = 1; c <= 3; ++c) eig(c) = lambda(slot[c - 1]);
 }
 

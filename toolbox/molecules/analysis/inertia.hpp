@@ -39,8 +39,9 @@ void inertie3m(int n, platform::ArrayView<const double> m, platform::ArrayView<c
 
 // Second-moment tensor about the centroid, unit weights, divided by n (single precision); after
 // the optional printing on unit 6, eig(c) and lab(c) (texts of 2 characters) give the eigenvalue
-// whose eigenvector lies along Cartesian axis c ("Ix", "Iy", "Iz"), or keep the slot's start
-// ("Ia", "Ib", "Ic" with the c-th ascending eigenvalue) when none does.
+// whose eigenvector lies along Cartesian axis c ("Ix", "Iy", "Iz"); the axes that none matches
+// keep their start labels ("Ia", "Ib", "Ic") and take the eigenvalues left over, in ascending
+// order, so that eig always holds each principal value once.
 void inertie4(int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
               platform::ArrayView<const double> z, platform::ArrayView<double> eig, bool lprint,
               platform::ArrayView<std::string> lab);
