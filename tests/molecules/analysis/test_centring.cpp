@@ -143,6 +143,12 @@ TEST(Centring, PairDistancesOfFewerThanTwoAtoms) {
   histogram_rij(w.symb, w.c.x, w.c.y, w.c.z, 0, ndex, listatoms, 1);
   ASSERT_TRUE(std::filesystem::exists(tmp.dir.path() / "Distances.dat"));
   EXPECT_EQ(tmp.read("Distances.dat"), "");
+  // The distances of an earlier run do not survive a run without pairs
+  std::ofstream(tmp.dir.path() / "Distances.dat") << " H-O,000002-000001,  0.94999999999999996     \n";
+  for (const int n : {1, 0}) {
+    histogram_rij(w.symb, w.c.x, w.c.y, w.c.z, 0, ndex, listatoms, n);
+    EXPECT_EQ(tmp.read("Distances.dat"), "") << n;
+  }
 }
 
 TEST(Centring, PairDistancesFailures) {

@@ -1,6 +1,8 @@
 #include "toolbox/molecules/analysis/centring.hpp"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/io.hpp"
 #include "platform/text.hpp"
@@ -96,6 +98,10 @@ void histogram_rij(ArrayView<const std::string> symb_arg, ArrayView<const double
   platform::require_lengths(symb, 4, "symb");
 
   constexpr int unit = 101;
+  // The file is made anew: with fewer than two atoms it holds no pair, and a caller must not
+  // find the distances of an earlier run in it.
+  std::error_code ignored;
+  std::filesystem::remove("Distances.dat", ignored);
   platform::open_unit(unit, "Distances.dat", platform::FileStatus::unknown);
   for (int k = 2; k <= n; ++k)
     for (int l = 1; l < k; ++l) {

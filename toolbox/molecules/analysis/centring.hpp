@@ -22,7 +22,7 @@ void centermolecg(int n, platform::ArrayView<double> x, platform::ArrayView<doub
 void centermoleco(int n, platform::ArrayView<double> x, platform::ArrayView<double> y,
                   platform::ArrayView<double> z);
 
-// Writes the file "Distances.dat" (unit 101, created or overwritten): for k = 2..n, l = 1..k-1,
+// Writes the file "Distances.dat" anew (unit 101; empty when n < 2): for k = 2..n, l = 1..k-1,
 // with a = listatoms(ndex(k)) and b = listatoms(ndex(l)), one free-form record
 // "<symb(a)>-<symb(b)>,<a as 6 digits>-<b as 6 digits>," and the distance rij(a, b). Symbols are
 // texts of 4 characters; `unused` is not read.
