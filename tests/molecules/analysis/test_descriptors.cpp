@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -379,10 +380,10 @@ TEST(Descriptors, CoordinationGroupsAboveTwelveAndTheSelectLines) {
       << out;
 }
 
-TEST(Descriptors, LongSelectLineIsCutAtTenThousandCharacters) {
+TEST(Descriptors, LongGroupGoesOnWithFurtherSelectLinesWithEveryIndexWhole) {
   InScratch scratch;
   // 2240 atoms in pairs 1 apart, pairs 10 apart: every atom has CN 1, and the list of the group
-  // (10093 characters) is cut
+  // (10093 characters) does not fit one bounded select line
   const int n = 2240;
   std::vector<std::array<double, 3>> points;
   for (int k = 0; k < n / 2; ++k) {
@@ -396,11 +397,27 @@ TEST(Descriptors, LongSelectLineIsCutAtTenThousandCharacters) {
     cn_nps(6, n, atoms.x, atoms.y, atoms.z, 1.0, 12.0, 0.0, 0.0, "Ag  ", atoms.symbols);
     out = cap.text();
   }
-  std::string list;
-  for (int i = 1; i <= n; ++i) list += " " + std::to_string(i);
-  list.resize(10000);
-  while (!list.empty() && list.back() == ' ') list.pop_back();
-  EXPECT_NE(out.find("select (atomno=[" + list + "])\n"), std::string::npos);
+  // Every select line is followed by the group's colour, holds at most 10000 characters of
+  // indices, and together they name atoms 1..n once each, in order
+  std::istringstream lines(out);
+  std::vector<int> selected;
+  int select_lines = 0;
+  const std::string head = "select (atomno=[", tail = "])";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(head, 0) != 0) continue;
+    ++select_lines;
+    ASSERT_GE(line.size(), head.size() + tail.size());
+    const std::string list = line.substr(head.size(), line.size() - head.size() - tail.size());
+    EXPECT_LE(list.size(), 10000u);
+    std::string next;
+    ASSERT_TRUE(std::getline(lines, next));
+    EXPECT_EQ(next, "color atoms [xFFFFFF]");
+    std::istringstream numbers(list);
+    for (int i = 0; numbers >> i;) selected.push_back(i);
+  }
+  EXPECT_EQ(select_lines, 2);
+  ASSERT_EQ(selected.size(), static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(selected[static_cast<std::size_t>(i - 1)], i);
 }
 
 TEST(Descriptors, CoordinationArgumentFailures) {

@@ -161,20 +161,27 @@ void cn_nps(int iout, int n, ArrayView<const double> x, ArrayView<const double> 
   platform::write_fmt(iout, R"~(("Average CN: ",f5.2))~", average_cn);
   jmol_heading(iout);
 
-  // One select line and one colour line per group
+  // One select line and one colour line per group. Every index is written whole: a group whose
+  // list would pass select_list_length characters goes on with further select and colour lines.
   for (int k = 1; k <= 13; ++k) {
     if (ncn(k) == 0) continue;
     std::string list;
+    const auto write_group_lines = [&] {
+      platform::write_fmt(iout, R"~(("select (atomno=[",a,"])"))~", platform::trim(list));
+      platform::write_fmt(iout, R"~(("color atoms [",a7,"]"))~", colour(k));
+    };
     for (int m = 1; m <= ncn(k); ++m) {
       std::string number(10, ' ');
       platform::write_fmt(number, "(i10)", ncnt(k, m));
-      list.resize(platform::len_trim(list));
+      const std::string_view digits = platform::trim_both(number);
+      if (!list.empty() && list.size() + 1 + digits.size() > select_list_length) {
+        write_group_lines();
+        list.clear();
+      }
       list += ' ';
-      list += platform::trim_both(number);
-      if (list.size() > select_list_length) list.resize(select_list_length);
+      list += digits;
     }
-    platform::write_fmt(iout, R"~(("select (atomno=[",a,"])"))~", platform::trim(list));
-    platform::write_fmt(iout, R"~(("color atoms [",a7,"]"))~", colour(k));
+    write_group_lines();
   }
 
   if (with_cnref) {
