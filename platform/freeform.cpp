@@ -198,13 +198,13 @@ class ListReader {
   }
 
   IoStatus end_of_file() {
-    if (stop_) runtime_stop("End of file (" + in_.describe() + ")", where_);
+    if (stop_) runtime_stop("End of file (" + in_.describe_end() + ")", where_);
     return {iostat_end};
   }
   bool bad(const char* before, const char* after, std::size_t item) {
     if (stop_)
       runtime_stop(std::string(before) + std::to_string(item + 1) + after + ": '" + std::string(value_) + "' (" +
-                       in_.describe() + ")",
+                       in_.describe_at() + ")",
                    where_);
     status_.code = iostat_error;
     return false;

@@ -159,14 +159,17 @@ void pack_in(InRef*& p, T& v) {
   }
 }
 
-// Runs `body` on the packed values: on the stack for a few values, on the heap for many.
+// Runs `body` on the packed values: on the stack for a few values, on the heap for many. The
+// stack buffer is not cleared first: the packer writes every item the body reads.
 template <class Item, class Body, class Packer>
 decltype(auto) with_packed(std::size_t count, Packer&& pack, Body&& body) {
+  static_assert(std::is_trivially_copyable_v<Item> && std::is_trivially_destructible_v<Item>);
   if (count <= 16) {
-    std::array<Item, 16> buffer{};
-    Item* p = buffer.data();
+    alignas(Item) unsigned char storage[16 * sizeof(Item)];
+    Item* first = reinterpret_cast<Item*>(storage);
+    Item* p = first;
     pack(p);
-    return body(std::span<const Item>(buffer.data(), count));
+    return body(std::span<const Item>(first, count));
   }
   std::vector<Item> buffer(count);
   Item* p = buffer.data();

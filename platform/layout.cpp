@@ -193,7 +193,6 @@ class Parser {
         e.digits = number();
         if (e.digits < 0) fail(std::string(1, u) + " needs a number of decimals after '.'");
         if (e.digits > 300) fail("too many decimals");
-        if (e.digits == 0 && op != Op::fixed) fail(std::string(1, u) + " needs at least one decimal");
         if (op == Op::exp_e) {
           skip_blanks();
           if (upper(peek()) == 'E') {

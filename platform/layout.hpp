@@ -20,8 +20,8 @@ enum class Op : std::uint8_t {
   // data edits
   integer,   // Iw[.m]     width, digits = m (-1 when absent)
   fixed,     // Fw.d       width, digits = d
-  exp_e,     // Ew.d[Ee]   width, digits = d, exponent = e (-1 when absent)
-  exp_d,     // Dw.d
+  exp_e,     // Ew.d[Ee]   width, digits = d, exponent = e (-1 when absent); d = 0 only on input
+  exp_d,     // Dw.d       d = 0 only on input
   text,      // A[w]       width (-1 when absent: the whole text)
   logical,   // Lw
   // control edits

@@ -48,6 +48,7 @@ bool parse_integer(std::string_view field, std::int64_t& value) {
   if (i < n && (field[i] == '+' || field[i] == '-')) {
     negative = field[i] == '-';
     ++i;
+    if (i == n) return false;  // a sign that ends the field has no digit after it
   }
   std::uint64_t v = 0;
   constexpr std::uint64_t limit = std::uint64_t{1} << 63;  // |INT64_MIN|
@@ -107,6 +108,10 @@ bool parse_real(std::string_view field, int implied, bool single, bool in_layout
   if (buf[0] == '+' || buf[0] == '-') {
     negative = buf[0] == '-';
     i = 1;
+    if (n == 1 && in_layout) {  // a sign and blanks: zero, without the sign ("-." keeps it)
+      value = 0;
+      return true;
+    }
   }
   // Mantissa.
   char num[200];

@@ -13,8 +13,9 @@ namespace platform::fields {
 
 // Blanks of a field are spaces only (a TAB in a numeric field is an error, as with gfortran).
 //
-// An integer field: blanks anywhere are ignored, an all-blank field is 0, an optional sign.
-// False when the field holds anything else or the value does not fit in 8 bytes.
+// An integer field: blanks anywhere are ignored, an all-blank field is 0, an optional sign. A
+// sign must be followed by something: "+" or "  -" alone is not a number, "+  " (blanks after the
+// sign) is 0. False when the field holds anything else or the value does not fit in 8 bytes.
 bool parse_integer(std::string_view field, std::int64_t& value);
 
 // A real field: blanks ignored (all blank is 0), optional sign, digits with an optional point, an

@@ -110,20 +110,20 @@ class Reader {
   }
 
   void end_of_file() {
-    if (stop_) runtime_stop("End of file (" + in_.describe() + ")", where_);
+    if (stop_) runtime_stop("End of file (" + in_.describe_end() + ")", where_);
     status_.code = iostat_end;
   }
   void bad(const char* what, std::size_t item, std::string_view f) {
     if (stop_)
       runtime_stop(std::string(what) + " of item " + std::to_string(item + 1) + ", field '" + std::string(f) +
-                       "' (layout \"" + lay_.source + "\", " + in_.describe() + ")",
+                       "' (layout \"" + lay_.source + "\", " + in_.describe_at() + ")",
                    where_);
     status_.code = iostat_error;
   }
   [[noreturn]] void mismatch(const char* wanted, const InRef& t, std::size_t item) const {
     runtime_stop(std::string("Expected ") + wanted + " for item " + std::to_string(item + 1) +
                      " in formatted transfer, got " + fields::kind_name(t.kind) + " (layout \"" + lay_.source +
-                     "\", " + in_.describe() + ")",
+                     "\", " + in_.describe_at() + ")",
                  where_);
   }
 

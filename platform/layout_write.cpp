@@ -37,6 +37,7 @@ class Writer {
         break;
       case Op::exp_e:
       case Op::exp_d:
+        if (e.digits == 0) no_decimals(e);
         if (v.kind != Kind::real4 && v.kind != Kind::real8) mismatch("REAL", v, item);
         numfmt::put_exponent(rec, v.d, e.width, e.digits, e.exponent, e.op == Op::exp_d ? 'D' : 'E');
         break;
@@ -82,6 +83,7 @@ class Writer {
       out_.end_record();
     } else {
       flush_blanks();
+      out_.hold_record();
     }
   }
 
@@ -91,6 +93,12 @@ class Writer {
       rec_->append(blanks_, ' ');
       blanks_ = 0;
     }
+  }
+  // Ew.0 and Dw.0 read (the field's own point, or none), but cannot write a mantissa 0.ddd.
+  [[noreturn]] void no_decimals(const Edit& e) const {
+    runtime_stop("Bad layout \"" + lay_.source + "\": " + (e.op == Op::exp_d ? "D" : "E") +
+                     " needs at least one decimal on output (" + out_.describe() + ")",
+                 where_);
   }
   [[noreturn]] void mismatch(const char* wanted, const OutValue& v, std::size_t item) const {
     runtime_stop(std::string("Expected ") + wanted + " for item " + std::to_string(item + 1) +

@@ -25,11 +25,27 @@ class RecordStream {
   virtual std::string& open_record() = 0;
   // Output: ends the open record.
   virtual void end_record() = 0;
+  // Output: a non-advancing write left the open record, even an empty one, for the next write;
+  // a file ends it (one line end) when it is closed or read, as any other record.
+  virtual void hold_record() {}
 
   // "unit 11, file 'CONTCAR'" or "internal file": what failure messages name.
   virtual std::string describe() const = 0;
   // Length of a record of an internal file (writes may not go beyond it); 0 for units.
   virtual std::size_t record_length() const { return 0; }
+  // Line number in the file of the record last read (or written); 0 when unknown.
+  virtual int line() const { return 0; }
+
+  // What a read failure names: "unit 11, file 'CONTCAR', line 7".
+  std::string describe_at() const {
+    const int n = line();
+    return n > 0 ? describe() + ", line " + std::to_string(n) : describe();
+  }
+  // What an end of file names: "unit 11, file 'CONTCAR', after line 7".
+  std::string describe_end() const {
+    const int n = line();
+    return n > 0 ? describe() + ", after line " + std::to_string(n) : describe();
+  }
 };
 
 // A text variable as a one-record file (or, for writing, its fixed length as the record length).

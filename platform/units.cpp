@@ -1,9 +1,12 @@
 #include "platform/units.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -16,92 +19,118 @@ namespace platform {
 namespace {
 
 // Records are kept in memory: a window of the file's bytes from `base_` on, with the position of
-// the next record. Reading slides the window forward a chunk at a time. Writes go into memory and
-// reach the disk on flush, close, rewind and at the end of the run; a long run of writes at the end
-// of the file is flushed and dropped from memory every few MB.
+// the next record. Reading slides the window forward a chunk at a time (the bytes are read straight
+// into the window, which is never cleared first). Writes go into the window and reach the disk on
+// flush, close, rewind and at the end of the run, written from the window itself; a long run of
+// writes at the end of the file is flushed and dropped from memory every few MB. Memory is thus a
+// few MB whatever the size of the file, except for a backspace over the start of the window, which
+// loads the file from its first byte.
 class FileUnit final : public RecordStream {
  public:
-  FileUnit(int number, std::string name, std::FILE* file) : number_(number), name_(std::move(name)), file_(file) {}
+  FileUnit(int number, std::string name, int fd) : number_(number), name_(std::move(name)), fd_(fd) {}
   ~FileUnit() override {
-    if (file_) std::fclose(file_);
+    if (fd_ >= 0) ::close(fd_);
   }
   FileUnit(const FileUnit&) = delete;
   FileUnit& operator=(const FileUnit&) = delete;
 
   bool next_record(std::string_view& record) override {
-    end_open_record();
+    if (held_ || !pending_.empty()) end_record();
     if (!loaded_) start_window();
-    std::size_t end;
-    while ((end = content_.find('\n', pos_)) == std::string::npos && !at_file_end_) read_more();
-    if (pos_ >= content_.size()) {
+    const char* nl;
+    while ((nl = find_line_end(pos_)) == nullptr && !at_file_end_) read_more();
+    if (pos_ >= size_) {
       last_record_ = pos_;
+      line_ = lines_before_;
+      at_end_ = true;
       return false;
     }
     const std::size_t start = pos_;
-    if (end == std::string::npos) {  // a last record without a line end
-      end = content_.size();
+    std::size_t end;
+    if (nl == nullptr) {  // a last record without a line end
+      end = size_;
       pos_ = end;
     } else {
+      end = static_cast<std::size_t>(nl - buf_.get());
       pos_ = end + 1;
     }
     last_record_ = start;
-    record = std::string_view(content_).substr(start, end - start);
+    line_ = ++lines_before_;
+    at_end_ = false;
+    record = std::string_view(buf_.get() + start, end - start);
     return true;
   }
 
-  void back_one_record() override { pos_ = last_record_; }
+  void back_one_record() override {
+    pos_ = last_record_;
+    if (!at_end_ && lines_before_ > 0) lines_before_ = line_ - 1;
+    at_end_ = false;
+  }
 
   std::string& open_record() override { return pending_; }
+
+  void hold_record() override { held_ = true; }
 
   void end_record() override {
     if (!loaded_) {  // the first write at the start of the file replaces what it held
       loaded_ = true;
-      content_.clear();
+      size_ = 0;
     }
     at_file_end_ = true;  // what followed the position is gone
-    if (pos_ < content_.size()) {
-      content_.resize(pos_);
+    if (pos_ < size_) {
+      size_ = pos_;
       synced_ = std::min(synced_, pos_);
     }
-    content_ += pending_;
-    content_ += '\n';
+    const std::size_t n = pending_.size();
+    reserve(size_ + n + 1);
+    std::memcpy(buf_.get() + size_, pending_.data(), n);
+    buf_[size_ + n] = '\n';
+    size_ += n + 1;
     pending_.clear();
-    pos_ = content_.size();
+    held_ = false;
+    pos_ = size_;
+    line_ = ++lines_before_;
+    at_end_ = false;
     dirty_ = true;
-    if (content_.size() > (std::size_t{4} << 20)) {
+    if (size_ > write_window) {
       flush();
-      base_ += content_.size();
-      content_.clear();
-      pos_ = synced_ = 0;
+      base_ += size_;
+      size_ = pos_ = synced_ = last_record_ = 0;
     }
   }
 
   std::string describe() const override {
     return "unit " + std::to_string(number_) + ", file '" + name_ + "'";
   }
+  int line() const override { return line_; }
 
   void flush() {
-    end_open_record();
-    if (!dirty_ || !file_) return;
-    const auto offset = static_cast<long>(base_ + synced_);
-    const std::size_t count = content_.size() - synced_;
-    bool ok = std::fseek(file_, offset, SEEK_SET) == 0 &&
-              std::fwrite(content_.data() + synced_, 1, count, file_) == count && std::fflush(file_) == 0 &&
-              ftruncate(fileno(file_), static_cast<off_t>(base_ + content_.size())) == 0;
-    if (!ok) runtime_stop("Cannot write to " + describe() + ": " + std::strerror(errno));
-    synced_ = content_.size();
+    if (held_ || !pending_.empty()) end_record();
+    if (!dirty_ || fd_ < 0) return;
+    std::size_t done = synced_;
+    while (done < size_) {
+      const ssize_t n = ::pwrite(fd_, buf_.get() + done, size_ - done, static_cast<off_t>(base_ + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) runtime_stop("Cannot write to " + describe() + ": " + std::strerror(n < 0 ? errno : EIO));
+      done += static_cast<std::size_t>(n);
+    }
+    if (::ftruncate(fd_, static_cast<off_t>(base_ + size_)) != 0)
+      runtime_stop("Cannot write to " + describe() + ": " + std::strerror(errno));
+    synced_ = size_;
     dirty_ = false;
   }
 
   void rewind() {
     flush();
     loaded_ = false;
-    content_.clear();
+    size_ = 0;
     base_ = pos_ = synced_ = last_record_ = 0;
+    line_ = lines_before_ = 0;
+    at_end_ = false;
   }
 
   void backspace() {
-    end_open_record();
+    if (held_ || !pending_.empty()) end_record();
     if (!loaded_ || base_ + pos_ == 0) return;
     if (!step_back() && base_ > 0) {  // the record before lies behind the window
       load_whole_file();
@@ -111,13 +140,13 @@ class FileUnit final : public RecordStream {
 
   void close() {
     flush();
-    std::fclose(file_);
-    file_ = nullptr;
+    ::close(fd_);
+    fd_ = -1;
   }
 
   void discard() {
-    std::fclose(file_);
-    file_ = nullptr;
+    ::close(fd_);
+    fd_ = -1;
     std::remove(name_.c_str());
   }
 
@@ -125,17 +154,32 @@ class FileUnit final : public RecordStream {
   bool discard_on_failure = false;
 
  private:
-  void end_open_record() {
-    if (!pending_.empty()) end_record();
-  }
-
   // Reading goes through a window of the file that slides forward: the bytes from base_ on, read
   // a chunk at a time, keeping the record last read for a step back.
   static constexpr std::size_t chunk = std::size_t{1} << 20;
+  static constexpr std::size_t write_window = std::size_t{4} << 20;
+
+  const char* find_line_end(std::size_t from) const {
+    if (from >= size_) return nullptr;
+    return static_cast<const char*>(std::memchr(buf_.get() + from, '\n', size_ - from));
+  }
+
+  // Room for `n` bytes in the window, what it holds kept; new room is not cleared.
+  void reserve(std::size_t n) {
+    if (n <= capacity_) return;
+    std::size_t c = capacity_ == 0 ? std::size_t{64} << 10 : capacity_;
+    while (c < n) c *= 2;
+    auto bigger = std::make_unique_for_overwrite<char[]>(c);
+    if (size_ > 0) std::memcpy(bigger.get(), buf_.get(), size_);
+    buf_ = std::move(bigger);
+    capacity_ = c;
+  }
 
   void start_window() {
-    content_.clear();
+    size_ = 0;
     base_ = pos_ = synced_ = last_record_ = 0;
+    line_ = lines_before_ = 0;
+    at_end_ = false;
     at_file_end_ = false;
     loaded_ = true;
     read_more();
@@ -145,45 +189,56 @@ class FileUnit final : public RecordStream {
     flush();
     const std::size_t keep_from = std::min(pos_, last_record_);
     if (keep_from > 0) {
-      content_.erase(0, keep_from);
+      std::memmove(buf_.get(), buf_.get() + keep_from, size_ - keep_from);
+      size_ -= keep_from;
       base_ += keep_from;
       pos_ -= keep_from;
       last_record_ -= keep_from;
     }
-    const std::size_t old_size = content_.size();
-    content_.resize(old_size + chunk);
+    reserve(size_ + chunk);
     std::size_t got = 0;
-    if (std::fseek(file_, static_cast<long>(base_ + old_size), SEEK_SET) == 0)
-      got = std::fread(content_.data() + old_size, 1, chunk, file_);
-    if (got < chunk && std::ferror(file_))
-      runtime_stop("Cannot read from " + describe() + ": " + std::strerror(errno));
-    content_.resize(old_size + got);
-    synced_ = content_.size();
+    while (got < chunk) {
+      const ssize_t n = ::pread(fd_, buf_.get() + size_ + got, chunk - got, static_cast<off_t>(base_ + size_ + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) runtime_stop("Cannot read from " + describe() + ": " + std::strerror(errno));
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    size_ += got;
+    synced_ = size_;
     if (got < chunk) at_file_end_ = true;
   }
 
-  // Makes content_ hold the file from its first byte, the position kept (for a step back beyond
+  // Makes the window hold the file from its first byte, the position kept (for a step back beyond
   // the window).
   void load_whole_file() {
     if (loaded_ && base_ == 0 && at_file_end_) return;
     flush();
     const std::size_t absolute_pos = base_ + pos_;
     const std::size_t absolute_last = base_ + last_record_;
+    const int line = line_;
+    const int before = lines_before_;
     start_window();
     while (!at_file_end_) read_more_keeping_all();
-    pos_ = std::min(absolute_pos, content_.size());
-    last_record_ = std::min(absolute_last, content_.size());
+    pos_ = std::min(absolute_pos, size_);
+    last_record_ = std::min(absolute_last, size_);
+    line_ = line;
+    lines_before_ = before;
   }
 
   // Moves the position to the start of the record before it; false, and no move, when that start
   // may lie behind the window.
   bool step_back() {
     if (pos_ == 0) return false;
+    const char* b = buf_.get();
     std::size_t p = pos_ - 1;  // the line end of the record before the position
-    if (pos_ >= content_.size() && last_record_ >= content_.size() && content_.back() != '\n') p = pos_;
-    while (p > 0 && content_[p - 1] != '\n') --p;
+    if (pos_ >= size_ && last_record_ >= size_ && b[size_ - 1] != '\n') p = pos_;
+    while (p > 0 && b[p - 1] != '\n') --p;
     if (p == 0 && base_ > 0) return false;
     pos_ = p;
+    if (lines_before_ > 0) --lines_before_;
+    line_ = lines_before_;
+    at_end_ = false;
     return true;
   }
 
@@ -194,16 +249,22 @@ class FileUnit final : public RecordStream {
 
   int number_;
   std::string name_;
-  std::FILE* file_;
-  std::string content_;
+  int fd_;
+  std::unique_ptr<char[]> buf_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;  // bytes of the window in use
   std::string pending_;
   std::size_t base_ = 0;
   std::size_t pos_ = 0;
   std::size_t synced_ = 0;
   std::size_t last_record_ = 0;
+  int line_ = 0;          // line number of the record last read or written
+  int lines_before_ = 0;  // records before the position
   bool loaded_ = false;
-  bool at_file_end_ = false;  // content_ reaches the end of the file
+  bool at_file_end_ = false;  // the window reaches the end of the file
+  bool at_end_ = false;       // the last read met the end of the file
   bool dirty_ = false;
+  bool held_ = false;         // a non-advancing write left a record open
 };
 
 std::string* console_capture = nullptr;
@@ -245,6 +306,7 @@ class InputUnit final : public RecordStream {
     if (replay_) {
       replay_ = false;
       record = line_;
+      ++number_;
       return true;
     }
     line_.clear();
@@ -257,9 +319,14 @@ class InputUnit final : public RecordStream {
     }
     if (!any) return false;
     record = line_;
+    ++number_;
     return true;
   }
-  void back_one_record() override { replay_ = true; }
+  void back_one_record() override {
+    if (!replay_ && number_ > 0) --number_;
+    replay_ = true;
+  }
+  int line() const override { return number_; }
   std::string& open_record() override { return pending_; }
   void end_record() override { runtime_stop("Cannot write to unit 5 (standard input)"); }
   std::string describe() const override { return "unit 5"; }
@@ -267,6 +334,7 @@ class InputUnit final : public RecordStream {
  private:
   std::string line_;
   std::string pending_;
+  int number_ = 0;  // line number of the record last read
   bool replay_ = false;
 };
 
@@ -276,9 +344,19 @@ struct Registry {
   InputUnit in;
   std::map<int, std::unique_ptr<FileUnit>> files;
 
+  // The unit of the last statement, tested before the search: a loop reads or writes one unit.
+  int cached_number = INT_MIN;
+  RecordStream* cached = nullptr;
+
   ~Registry() { close_all(false); }
 
+  void forget_cached() {
+    cached_number = INT_MIN;
+    cached = nullptr;
+  }
+
   void close_all(bool failed) {
+    forget_cached();
     out.flush();
     err.flush();
     for (auto& [number, unit] : files) {
@@ -308,22 +386,23 @@ bool is_console(int unit) { return unit == stdout_unit || unit == 0 || unit == s
 
 int open_unit_status(int unit, std::string_view file, FileStatus status) {
   if (is_console(unit)) return EINVAL;
+  registry().forget_cached();
   if (FileUnit* previous = find_file(unit)) {
     previous->close();
     registry().files.erase(unit);
   }
   const std::string name(file);
-  std::FILE* stream = nullptr;
+  int fd = -1;
   if (file_exists(name)) {
-    stream = std::fopen(name.c_str(), "r+b");
-    if (!stream && errno == EACCES && status == FileStatus::old) stream = std::fopen(name.c_str(), "rb");
+    fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES && status == FileStatus::old) fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   } else if (status == FileStatus::old) {
     errno = ENOENT;
   } else {
-    stream = std::fopen(name.c_str(), "w+b");
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   }
-  if (!stream) return errno != 0 ? errno : EIO;
-  registry().files[unit] = std::make_unique<FileUnit>(unit, name, stream);
+  if (fd < 0) return errno != 0 ? errno : EIO;
+  registry().files[unit] = std::make_unique<FileUnit>(unit, name, fd);
   return 0;
 }
 
@@ -342,6 +421,7 @@ void discard_on_failure(int unit) {
 
 void close_unit(int unit) {
   if (FileUnit* f = find_file(unit)) {
+    registry().forget_cached();
     f->close();
     registry().files.erase(unit);
   }
@@ -381,8 +461,13 @@ std::string unit_file_name(int unit) {
 
 RecordStream& unit_stream(int unit, std::source_location where) {
   Registry& r = registry();
+  if (unit == r.cached_number) return *r.cached;
   if (unit == stdout_unit) return r.out;
-  if (FileUnit* f = find_file(unit)) return *f;
+  if (FileUnit* f = find_file(unit)) {
+    r.cached_number = unit;
+    r.cached = f;
+    return *f;
+  }
   if (unit == 0) return r.err;
   if (unit == stdin_unit) return r.in;
   runtime_stop("Unit " + std::to_string(unit) + " is not connected to a file", where);

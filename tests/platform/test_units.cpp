@@ -7,6 +7,7 @@
 #include "platform/units.hpp"
 #include "support/process.hpp"
 #include "support/stops.hpp"
+#include "test_layout_table.hpp"
 
 namespace {
 
@@ -106,6 +107,54 @@ TEST_F(UnitsTest, LongFilesThroughTheReadingWindow) {
   EXPECT_EQ(count, 50000);  // the record "last" has no number and ends the loop
   close_unit(30);
   EXPECT_EQ(dir.read("f.txt"), text.substr(0, text.find("record 50001\n")) + " last\n");
+}
+
+// Non-advancing writes and then a close: the record they leave open is kept, even when empty
+// (the gfortran table's C rows: layout, value, [layout, value], bytes of the file).
+TEST_F(UnitsTest, CloseEndsTheRecordANonAdvancingWriteLeftOpen) {
+  const auto rows = layout_table::rows("C");
+  EXPECT_GE(rows.size(), 5u);
+  for (const auto& row : rows) {
+    open_unit(30, path("g.txt"), FileStatus::unknown);
+    std::vector<std::string> layouts{row.layout};
+    std::vector<std::string> encoded{row.values.at(0)};
+    for (std::size_t k = 1; k + 1 < row.values.size(); k += 2) {
+      layouts.push_back(row.values[k]);
+      encoded.push_back(row.values[k + 1]);
+    }
+    for (std::size_t k = 0; k < layouts.size(); ++k) {
+      std::vector<std::string> storage;
+      const auto values = layout_table::out_values({encoded[k]}, storage);
+      io_detail::write_layout(unit_stream(30), layouts[k], values, false, std::source_location::current());
+    }
+    close_unit(30);
+    EXPECT_EQ(dir.read("g.txt"), row.expected) << "table line " << row.line;
+  }
+}
+
+// Read failures name the line of the file, counted over rewinds, steps back and writes.
+TEST_F(UnitsTest, ReadFailuresNameTheLine) {
+  dir.write("h.txt", "3\n1 2\n\n4 x\n");
+  open_unit(30, path("h.txt"), FileStatus::old);
+  const std::string file = "unit 30, file '" + path("h.txt") + "'";
+  int i = 0, j = 0;
+  read_free(30, i);
+  read_free(30, i, j);
+  EXPECT_STOP(read_free(30, i, j), 2, "Bad integer for item 2 in list input: 'x' (" + file + ", line 4)");
+  rewind_unit(30);
+  read_free(30);
+  backspace_unit(30);
+  EXPECT_STOP(read_fmt(30, "(i1,/,i1,//,i1,1x,i1)", i, i, i, j), 2,
+              "field 'x' (layout \"(i1,/,i1,//,i1,1x,i1)\", " + file + ", line 4)");
+  rewind_unit(30);
+  for (int k = 0; k < 4; ++k) read_free(30);
+  EXPECT_STOP(read_free(30, i), 2, "End of file (" + file + ", after line 4)");
+  rewind_unit(30);
+  read_free(30);
+  write_fmt(30, "(a)", "9 y");  // the file is now "3", "9 y"
+  rewind_unit(30);
+  read_free(30);
+  EXPECT_STOP(read_fmt(30, "(i1,i2)", i, j), 2, "field ' y' (layout \"(i1,i2)\", " + file + ", line 2)");
 }
 
 TEST_F(UnitsTest, UnconnectedUnitStops) {

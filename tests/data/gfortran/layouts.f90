@@ -4,6 +4,8 @@
 !   W  layout  value...  expected|     a write with the layout (the expected bytes of the file,
 !                                      records ended by \n)
 !   N  layout  value...  expected|     the same write non-advancing, then an empty free-form write
+!   C  layout  value  [layout  value]  expected|   non-advancing writes of one value each, then
+!                                      the unit closed (an open record, even empty, is kept)
 !   F  *       value...  expected|     a free-form write
 !   R  layout  input  iostat  result...|   a read with the layout from a file holding `input`
 !   L  *       input  iostat  result...|   a free-form read
@@ -238,6 +240,29 @@ contains
     write(u, fmt, advance='no') x
     write(u, *)
     call finish('N', fmt, join_a(x))
+  end subroutine
+  ! Non-advancing writes, then the unit closed with its record still open.
+  subroutine ci(fmt, k)
+    character(*), intent(in) :: fmt
+    integer, intent(in) :: k
+    call begin()
+    write(u, fmt, advance='no') k
+    call finish('C', fmt, vi(k))
+  end subroutine
+  subroutine ca(fmt, t)
+    character(*), intent(in) :: fmt, t
+    call begin()
+    write(u, fmt, advance='no') t
+    call finish('C', fmt, va(t))
+  end subroutine
+  subroutine cil(fmt1, k, fmt2, l)
+    character(*), intent(in) :: fmt1, fmt2
+    integer, intent(in) :: k
+    logical, intent(in) :: l
+    call begin()
+    write(u, fmt1, advance='no') k
+    write(u, fmt2, advance='no') l
+    call finish('C', fmt1, vi(k) // tab // fmt2 // tab // vl(l))
   end subroutine
 
   ! --- reads -----------------------------------------------------------------------------------
@@ -639,6 +664,11 @@ program layouts
   call ni('(i2,/,i2,2x)', [1, 2])
   call na('(80a1)', ['.'])
   call na('(a,3x)', ['ab'])
+  call cil('(I5,3X)', 1, '(L2,/)', .true.)
+  call ca('(a)', '')
+  call ca('(a)', 'ab')
+  call ci('(i3,/)', 7)
+  call ci('(I4,3x)', 0)
 
   ! --- free-form writes ---
   call wd('*', [0d0, -0d0, 1d0, -1d0, 0.1d0, nearest(0.1d0, -1d0), 0.09999999999999999d0, 0.5d0])
@@ -688,6 +718,13 @@ program layouts
   call ri('(i2)', '1' // achar(9) // nl, 1)
   call ri('(i6)', '  12  ' // nl, 1)
   call ri('(i4)', '****' // nl, 1)
+  ! A sign with no digit is not an integer; blanks around a sign and its digits are.
+  call ri('(i1)', '+' // nl, 1)
+  call ri('(i8)', '-' // nl, 1)
+  call ri('(3i1)', '+5-90' // nl, 3)
+  call ri('(i3)', '  +' // nl, 1)
+  call ri('(i4)', ' - 5' // nl, 1)
+  call ri('(i4)', '+  ' // nl, 1)
   call rprocar('# of k-points:    1         # of bands:  12         # of ions:   4' // nl)
   call rprocar('# of k-points:  100         # of bands:1024         # of ions:5000' // nl)
   call rprocar('# of k-points:    1         # of bands:   12         # of ions:    4' // nl)
@@ -726,6 +763,14 @@ program layouts
   call rd('(f6.2,f6.2)', '  1.00' // nl // '  2.00' // nl, 2)
   call rd('(f8.2,/,f8.2)', '1.0' // nl // '2.0' // nl, 2)
   call rd('(f8.2)', '', 1)
+  ! A lone sign in a real field reads as zero.
+  call rd('(f5.2)', '+' // nl, 1)
+  call rd('(e9.2)', '   -' // nl, 1)
+  ! No decimals: read with d = 0 (only an implied decimal point).
+  call rd('(e10.0)', '  12345678' // nl, 1)
+  call rd('(e10.0)', '  1.5e3' // nl, 1)
+  call rd('(d3.0)', '123' // nl, 1)
+  call rd('(2d3.0)', '12.3.4' // nl, 2)
   call rr('(f8.2)', '0.1' // nl, 1)
   call rr('(f10.2)', '3.5e38' // nl, 1)
   call ra('(a4)', 'abcdefgh' // nl, 1, 4)
@@ -800,6 +845,10 @@ program layouts
   call ri('*', '0*5' // nl, 1)
   call ri('*', '1e3' // nl, 1)
   call ri('*', '12abc' // nl, 1)
+  call ri('*', '+ 5' // nl, 2)
+  call ri('*', '- 5' // nl, 2)
+  call ri('*', '5 +' // nl, 2)
+  call ri('*', '2*+' // nl, 2)
   call ri('*', '1;2' // nl, 2)
   call ri('*', '1' // achar(9) // '2' // nl, 2)
   call ri('*', '1' // achar(13) // nl // '2' // achar(13) // nl, 2)
@@ -814,6 +863,7 @@ program layouts
   call rd('*', '1.5e' // nl, 1)
   call rd('*', '1..5' // nl, 1)
   call rd('*', '0x10' // nl, 1)
+  call rd('*', '+ 5' // nl, 2)
   call rd('*', '2*1.5 3*' // nl, 5)
   call rd('*', '1.5,,2.5' // nl, 3)
   call rr('*', '0.1 3.4028235e38 1e-46 1.0000001' // nl, 4)
