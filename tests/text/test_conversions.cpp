@@ -1,4 +1,4 @@
-// Text and number conversions: the digit rule with its odd results, the integer-to-text forms and
+// Text and number conversions: numbers read from texts or refused, the integer-to-text forms and
 // the folding of accented letters.
 #include <gtest/gtest.h>
 
@@ -18,61 +18,97 @@ struct RealCase {
   double value;
 };
 
-TEST(C2r, ReadsSignIntegerAndFractionByTheDigitRule) {
+// Texts that the first, digit-by-digit form of these routines already read right: their results
+// stay bit for bit what that form gave (the same real arithmetic, digit by digit).
+TEST(C2r, KeepsTheResultsOfTextsThatAlwaysReadRight) {
   const RealCase cases[] = {
-      {"3.25", 3.25},  {".5", 0.5},    {"5.", 5.0},      {"-3.25", -3.25}, {"12   ", 12.0},
-      {"1+2", 92.0},   // the plus sign is a digit -1 in the tens
-      {" 12", -88.0},  // so is a leading blank, in the hundreds
-      {"1.2.3", 92.3}, // the last point splits: integer part "1.2" is 100 - 10 + 2
-      {"", 0.0},       {"    ", 0.0}, {"1e3", 93.0},
+      {"3.25", 3.25},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"-3.25", -3.25},
+      {"12   ", 12.0},
+      {"0.1", 1.0 / 10.0},
+      {"123.456", 123.0 + 456.0 / 1000.0},
+      {"-0.0001234", -(1234.0 / 1e7)},
+      {"98765432.123456789", 98765432.0 + 123456789.0 / 1e9},
+      {"0.52917721092", 52917721092.0 / 1e11},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(c2r(c.text), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases) {
+    EXPECT_EQ(c2r(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(c2f(c.text), c.value) << '"' << c.text << '"';
+  }
+  // The exponent forms that the lower-case "e" always read.
+  EXPECT_EQ(c2f("2.5e-3"), 2.5 * std::pow(10.0, -3.0));
+  EXPECT_EQ(c2f("-1.5e2"), -150.0);
+  EXPECT_EQ(c2f("3.e1"), 30.0);
+  EXPECT_EQ(c2f(".5e1"), 5.0);
+  EXPECT_EQ(c2f("0.123456e-5"), 0.123456 * std::pow(10.0, -5.0));
+}
+
+TEST(C2r, ReadsBlanksSignsAndEveryExponentForm) {
+  const RealCase cases[] = {
+      {" 12", 12.0},        {"  -3.5  ", -3.5},     {"+7", 7.0},           {"+0.25", 0.25},
+      {"3.0e+2", 300.0},    {"1E3", 1000.0},        {"1e3", 1000.0},       {"1.5D2", 150.0},
+      {"1.5d-2", 1.5 * std::pow(10.0, -2.0)},       {"-0.2500000000D+01", -2.5},
+      {"0.100-100", 0.1 * std::pow(10.0, -100.0)},  // three-digit exponent without its letter
+      {"0.100+101", 0.1 * std::pow(10.0, 101.0)},   {"7e0", 7.0},
+      {"", 0.0},            {"    ", 0.0},          {".", 0.0},            {"+", 0.0},
+      {"1e-400", 0.0},      // below the smallest double: zero, as the formatted reading gives
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c2r(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(c2f(c.text), c.value) << '"' << c.text << '"';
+  }
 }
 
 TEST(C2r, LoneMinusIsNegativeZero) {
-  EXPECT_EQ(c2r("-"), 0.0);
-  EXPECT_TRUE(std::signbit(c2r("-")));
-  EXPECT_TRUE(std::signbit(c2r("-  ")));
-  EXPECT_TRUE(std::signbit(c2r("-.0")));
+  for (const char* text : {"-", "-  ", "-.0", "-."}) {
+    EXPECT_EQ(c2r(text), 0.0) << text;
+    EXPECT_TRUE(std::signbit(c2r(text))) << text;
+    EXPECT_TRUE(std::signbit(c2f(text))) << text;
+  }
 }
 
-TEST(C2f, ReadsLowerCaseExponentOnly) {
-  const RealCase cases[] = {
-      {"12", 12.0},   {"-12", -12.0}, {"-1.5", -1.5}, {"-1.5e2", -150.0}, {"3.e1", 30.0},
-      {"1E3", 93.0},  // the capital E is a digit -1 in the tens
-      {"1e", 1.0},    {"1e-", 1.0},   // an exponent mark at the end reads no exponent
-      {".5e1", 5.0},  {"", 0.0},
-  };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(c2f(c.text), c.value) << '"' << c.text << '"';
-  EXPECT_EQ(c2f("2.5e-3"), 2.5 * std::pow(10.0, -3.0));
+TEST(C2r, TextThatWritesNoNumberStopsQuotingIt) {
+  for (const char* text : {"1+2x", "1.2.3", "abc", "1e", "1e-", "e5", "1 2", "--1", "1,5", "0x10", "nan",
+                           "inf", "1.0E+3a", "l.5"}) {
+    EXPECT_STOP(c2r(text), 2, "c2r: the text '" + std::string(text) + "' is not a real number");
+    EXPECT_STOP(c2f(text), 2, "c2f: the text '" + std::string(text) + "'");
+  }
 }
 
-TEST(C2f, LoneMinusIsNegativeZero) {
-  EXPECT_EQ(c2f("-"), 0.0);
-  EXPECT_TRUE(std::signbit(c2f("-")));
+TEST(C2r, BeyondTheRangeOfADoubleStops) {
+  for (const std::string text : {std::string("1e309"), std::string("-2.5D+400"), "1" + std::string(400, '0')})
+    EXPECT_STOP(c2r(text), 2, "within the range of a double");
+  // A long fraction is no overflow, however many digits it has.
+  EXPECT_EQ(c2r("0." + std::string(400, '0')), 0.0);
 }
 
-TEST(C2i, ReadsSignedIntegersByTheDigitRule) {
+TEST(C2i, ReadsSignedIntegersWithBlanksAndExponents) {
   const struct {
     const char* text;
     int value;
   } cases[] = {
-      {"7", 7},         {"-42", -42},      {"42   ", 42},   {" 12", -88}, {"-", 0}, {"1+2", 92},
-      {"2147483647", INT_MAX},
-      {"2147483648", INT_MIN},    // 4-byte arithmetic wraps
-      {"4294967296", 0},
-      // exponent forms
-      {"12E2", 1200},   {"12e2", 1200},    {"1234e-2", 12}, {"1234E-5", 0}, {"-15e-1", -1},
-      {"5e", 5},        {"5e-", 5},        {"3E0000000000002", 3},  // only 10 exponent characters
-      {"7e99999", 0},   // wraps to 0 after 32 factors of ten
-      {"-E5", 0},
+      {"7", 7},           {"-42", -42},       {"42   ", 42},   {" 12", 12},       {"+7", 7},
+      {"  +1 ", 1},       {"0", 0},           {"-0", 0},       {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      // exponent forms: a negative exponent divides, toward zero
+      {"12E2", 1200},     {"12e2", 1200},     {"12e+2", 1200}, {"1234e-2", 12},   {"1234E-5", 0},
+      {"-15e-1", -1},     {"3E0000000000002", 300},           {"5e-99999999999", 0}, {"0e99999", 0},
+      {"2D1", 20},
   };
   for (const auto& c : cases) EXPECT_EQ(c2i(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(C2i, BlankTextIsABoundsFailure) {
-  EXPECT_STOP(c2i("   "), 2, "'string'");
-  EXPECT_STOP(c2i(""), 2, "'string'");
+TEST(C2i, TextThatWritesNoIntegerStopsQuotingIt) {
+  for (const char* text : {"", "   ", "-", "+", "1+2", "1.5", "12.", "abc", "5e", "5e-", "-E5", "1 2", "l"})
+    EXPECT_STOP(c2i(text), 2, "c2i: the text '" + std::string(text) + "' (argument 'string') is not an integer");
+}
+
+TEST(C2i, OverflowIsAStopNotAWrap) {
+  for (const char* text : {"2147483648", "-2147483649", "4294967296", "99999999999999999999999", "7e99999",
+                           "3e9", "-3e9"})
+    EXPECT_STOP(c2i(text), 2, "beyond the range of a 4-byte integer");
 }
 
 TEST(C2l, TrueForLeadingTOrTheTwoDottedSpellings) {

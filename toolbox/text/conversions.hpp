@@ -1,10 +1,10 @@
 // Hand-written conversions between texts and numbers, and the folding of French accented letters.
 //
-// The text-to-number routines never use the formatted reading of the platform and never report a
-// malformed number: each walks the characters itself and values every character by the digit rule,
-// its position in "0123456789" minus one, so that "0".."9" give 0..9 and any other character (a
-// blank, a sign, a letter the routine does not treat specially) counts as the digit -1. Trailing
-// blanks are ignored; a leading blank is a character like any other (" 12" reads as -88).
+// The text-to-number routines walk the characters themselves, without the formatted reading of the
+// platform. They take a number written as [sign] digits [. digits] [exponent], with blanks before
+// and after it; the exponent is a letter E, e, D or d followed by an optionally signed integer, or,
+// as Fortran writes three-digit exponents, a sign right after the mantissa ("0.100-100"). A text
+// that writes no such number stops the run (status 2) with a message that quotes the text.
 #pragma once
 
 #include <string>
@@ -18,16 +18,17 @@ namespace toolbox_abc {
 // the text is ".true." or ".TRUE."; false otherwise. Another length stops the run.
 bool c2l(std::string_view string);
 
-// Real from sign, integer part and fraction (no exponent): "3.25", ".5", "5.", "-" gives -0.0,
-// a blank text 0.0; "1+2" gives 92 (the plus sign counts -1 in the tens).
+// Real: the integer part and the fraction, each summed digit by digit in real arithmetic, then
+// multiplied by 10.0 raised to the exponent: "3.25", ".5", "5.", "-1.5e2" gives -150, "2.5D-3"
+// 2.5 * 10.0**(-3), "+7" 7. A blank text gives 0.0; a mantissa without digits reads as zero with
+// its sign, as the formatted reading does ("-" gives -0.0, "." 0.0). A number beyond the range of
+// a double stops the run.
 double c2r(std::string_view string);
-
-// Real with a lower-case "e" exponent: "-1.5e2" gives -150, "2.5e-3" 2.5 * 10.0**(-3). An upper-case
-// "E" is a digit -1 ("1E3" gives 93). A lone "-" gives -0.0, as in c2r.
+// The same routine under its second name (the two once differed in the exponents they knew).
 double c2f(std::string_view string);
 
-// 4-byte integer with an optional leading "-" ("-" alone gives 0); an exponent after "E" or "e"
-// is applied as described at the definition. A blank text stops the run with a bounds failure.
+// 4-byte integer with an optional sign and exponent ("12E2" is 1200, "1234e-2" is 12, integer
+// division); a text without a digit (blank, "-") or beyond the 4-byte range stops the run.
 int c2i(std::string_view string);
 
 // --- accents ---------------------------------------------------------------------------------
