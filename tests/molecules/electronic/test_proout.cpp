@@ -231,4 +231,80 @@ TEST(ReadProout, Failures) {
               "array 'nionsptype'");
 }
 
+// Two k-points, whose real parts differ by 1 and augmentations by 0.01: the coefficients are
+// those of the last k-point, its real part plus its own augmentation.
+std::string two_kpoint_text() {
+  std::string t = "PROOUT\n# of k-points:    2         # of bands:   1         # of ions:   1\n";
+  for (int j = 1; j <= 2; ++j) t += " 1 1 1\n 1.0\n";
+  for (int j = 1; j <= 2; ++j) {
+    std::vector<double> pairs;
+    for (int m = 1; m <= 9; ++m) {
+      pairs.push_back(real_part(1, 1, m) + (j - 1));
+      pairs.push_back(0.5);
+    }
+    records_of(t, std::vector<double>(pairs.begin(), pairs.begin() + 9));
+    records_of(t, std::vector<double>(pairs.begin() + 9, pairs.end()));
+  }
+  t += " augmentation part\n";
+  for (int j = 1; j <= 2; ++j) {
+    std::vector<double> values;
+    for (int m = 1; m <= 9; ++m) values.push_back(augmentation(1, 1, m) + 0.01 * (j - 1));
+    records_of(t, values);
+  }
+  return t;
+}
+
+TEST(ReadProout, SeveralKpointsGiveTheLastOne) {
+  InScratch scratch;
+  scratch.dir.write("PROOUT.1", two_kpoint_text());
+  Orbitals o(9, 1, 1);
+  int nkpts = 0, nbands = 0, nions = 0;
+  platform::ConsoleCapture cap;
+  read_proout("PROOUT", proout_unit, 1, o.cmo, o.occmo, 0, nkpts, nbands, nions, false, 9);
+  EXPECT_EQ(nkpts, 2);
+  for (int m = 1; m <= 9; ++m)
+    EXPECT_NEAR(o.cmo(1, oamv(m), 1), real_part(1, 1, m) + 1 + augmentation(1, 1, m) + 0.01, 1e-12) << m;
+  EXPECT_NE(scratch.dir.read("MOs.tmp").find(" .     1    1     1         1    1    1 . s         0.110100"),
+            std::string::npos)
+      << "the scratch file still holds every k-point";
+}
+
+// Counts that cannot be right stop at once, naming the file and the line, before anything is
+// created for them.
+TEST(ReadProout, CountsTheFileCannotHold) {
+  const std::string counts_1_1_1 = "PROOUT\n# of k-points:    1         # of bands:   1         # of ions:   1\n";
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"PROOUT\n# of k-points:   -1         # of bands:   1         # of ions:   1\n", "line 2: negative count"},
+      {"PROOUT\n# of k-points:    1         # of bands:  -5         # of ions:   1\n", "line 2: negative count"},
+      {"PROOUT\n# of k-points:99999         # of bands:9999         # of ions:   1\n",
+       "line 2: the counts line asks for 99999 k-points of 9999 bands, more records than the file of 74 bytes holds"},
+      {counts_1_1_1 + " -3 0 1\n 1.0\n", "line 3: negative number of ion types -3"},
+      {counts_1_1_1 + " 2 0 1 -1\n 1.0\n", "line 3: negative number of ions -1 of type 2"},
+      {counts_1_1_1 + " 1 0 2000000000\n 1.0\n",
+       "line 3: the type line gives 2000000000 ions, which with 1 k-points and 1 bands need more records"},
+      {counts_1_1_1 + " 3 0 2000000000 2000000000 2000000000\n 1.0\n",
+       "line 3: the type line gives 6000000000 ions"},
+  };
+  for (const Case& c : cases) {
+    InScratch scratch;
+    scratch.dir.write("PROOUT.1", c.text);
+    Orbitals o(9, 1, 1);
+    int nkpts = 0, nbands = 0, nions = 0;
+    platform::ConsoleCapture cap;
+    EXPECT_STOP(read_proout("PROOUT", proout_unit, 1, o.cmo, o.occmo, 0, nkpts, nbands, nions, false, 9), 2,
+                "PROOUT file 'PROOUT.1', " + c.message);
+  }
+  InScratch scratch;
+  scratch.dir.write("PROOUT.1", two_kpoint_text());
+  Orbitals o(9, 1, 1);
+  int nkpts = 0, nbands = 0, nions = 0;
+  platform::ConsoleCapture cap;
+  EXPECT_STOP(read_proout("PROOUT", proout_unit, 1, o.cmo, o.occmo, 0, nkpts, nbands, nions, false, 12), 2,
+              "norb is 12; it must be 9 or 16");
+}
+
 }  // namespace
