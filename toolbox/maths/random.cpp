@@ -150,9 +150,14 @@ double ran1_draw(Ran1State& st) {
 
 int init_random_seed() { return mod(platform::system_clock_ms(), 255); }
 
+namespace {
+bool seed_clock_fixed = false;
+std::int32_t fixed_seed_clock = 0;
+}  // namespace
+
 void init_random_seed2() {
   const int n = platform::random_seed_size();
-  const std::int32_t clock = platform::system_clock_ms();
+  const std::int32_t clock = seed_clock_fixed ? fixed_seed_clock : platform::system_clock_ms();
   Array<std::int32_t> seed("seed", n);
   for (int i = 1; i <= n; ++i) seed(i) = add(clock, mul(37, i - 1));
   platform::random_seed_put(std::span<const std::int32_t>(seed.data(), static_cast<std::size_t>(seed.size())));
@@ -267,6 +272,13 @@ double gasdev(int& iseed) {
 }
 
 namespace random_detail {
+
+void fix_seed_clock(std::int32_t clock) {
+  seed_clock_fixed = true;
+  fixed_seed_clock = clock;
+}
+
+void clear_fixed_seed_clock() { seed_clock_fixed = false; }
 
 void reset_kept_state() {
   Ran1State& r1 = ran1_state();

@@ -48,6 +48,10 @@ double gasdev(int& iseed);
 namespace random_detail {
 // Puts the kept state of ran1, ranr and gasdev back to its start-of-run zeros (for tests).
 void reset_kept_state();
+// From now on init_random_seed2 takes `clock` in place of the millisecond clock, so that a run
+// repeats its draws (for tests and benchmarks); clear_fixed_seed_clock gives the clock back.
+void fix_seed_clock(std::int32_t clock);
+void clear_fixed_seed_clock();
 }  // namespace random_detail
 
 }  // namespace toolbox_maths

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "platform/units.hpp"
 #include "support/process.hpp"
 #include "support/stops.hpp"
+#include "toolbox/maths/random.hpp"
+#include "toolbox/molecules/analysis/coulomb_annealing.hpp"
 #include "toolbox/molecules/analysis/solvent_box.hpp"
 
 namespace {
@@ -139,6 +143,8 @@ TEST(SolventBox, RadiusIncludesTheVanDerWaalsRadiiOfTheFarthestPair) {
 
 TEST(SolventBox, TooManyMoleculesStopAfterTwoRecords) {
   InScratch scratch;
+  // The box of an earlier run must not pass for the result of this one
+  std::ofstream("solvent1.POSCAR") << "an earlier box\n";
   // One O atom: 4/3 pi 2.82^3 = 93.94 A3 each; 10 fit in 1000 A3, 11 do not
   Solvent s({"O   "}, {{0, 0, 0}}, 11);
   std::string out;
@@ -243,6 +249,145 @@ TEST(SolventBox, OnePlacedCopyIsARigidMotionWithItsCentreInTheBox) {
   Array<double> longer("xsr", 4);
   EXPECT_STOP(put1solventinthebox(m, x, y, z, 3, 5.0, 6.0, 7.0, longer, yr, zr, xg, yg, zg), 2,
               "Array bound mismatch for dimension 1 of array 'xsr' (4/3)");
+}
+
+TEST(SolventBox, CopiesPlacedOneAfterAnotherEachGetTheirOwnDraws) {
+  Array<double> m("ms", 3), x("xs", 3), y("ys", 3), z("zs", 3);
+  m(1) = 16, m(2) = 1, m(3) = 1;
+  x(2) = 1.0;
+  y(3) = 1.0;
+  Array<double> xr("xsr", 3), yr("ysr", 3), zr("zsr", 3);
+  std::set<std::array<double, 4>> placements;
+  toolbox_maths::init_random_seed2();
+  for (int k = 0; k < 100; ++k) {
+    double xg = 0, yg = 0, zg = 0;
+    put1solventinthebox(m, x, y, z, 3, 20.0, 20.0, 20.0, xr, yr, zr, xg, yg, zg);
+    placements.insert({xg, yg, zg, xr(2) - xr(1)});
+  }
+  EXPECT_EQ(placements.size(), 100u);
+}
+
+// Water, O first, 0.9572 A and 104.52 degrees.
+Solvent water(int nsolv) {
+  const double angle = 104.52 * M_PI / 180.0;
+  return Solvent({"O   ", "H   ", "H   "},
+                 {{0, 0, 0}, {0.9572, 0, 0}, {0.9572 * std::cos(angle), 0.9572 * std::sin(angle), 0}}, nsolv);
+}
+
+TEST(SolventBox, EveryWaterMoleculeOfABoxHasItsOwnOrientationAndCentre) {
+  InScratch scratch;
+  const int nsolv = 8;
+  Solvent s = water(nsolv);
+  std::string out;
+  {
+    platform::ConsoleCapture cap;
+    s.generate(nsolv, 16.0, 16.0, 16.0);
+    out = cap.text();
+  }
+  std::set<std::array<double, 3>> bonds, oxygens;
+  for (int k = 0; k < nsolv; ++k) {
+    const int o = 3 * k + 1;
+    bonds.insert({s.xsd(o + 1) - s.xsd(o), s.ysd(o + 1) - s.ysd(o), s.zsd(o + 1) - s.zsd(o)});
+    oxygens.insert({s.xsd(o), s.ysd(o), s.zsd(o)});
+  }
+  EXPECT_EQ(bonds.size(), static_cast<std::size_t>(nsolv));
+  EXPECT_EQ(oxygens.size(), static_cast<std::size_t>(nsolv));
+  const auto initial = out.find("Initial Coulomb energy: ");
+  ASSERT_NE(initial, std::string::npos) << out;
+  const double energy = std::stod(out.substr(initial + 24, 18));
+  EXPECT_TRUE(std::isfinite(energy)) << out.substr(initial, 60);
+}
+
+// A box made with a fixed seed clock: the file and the annealing report are those of the plain
+// computation, number for number.
+TEST(SolventBox, FixedSeedGivesTheBoxOfThePlainComputation) {
+  InScratch scratch;
+  {
+    // The annealing keeps its step between runs: a run of one point leaves it at 1.0.
+    Array<double> px("x", 1), py("y", 1), pz("z", 1), pq("q", 1);
+    platform::ConsoleCapture cap;
+    maximizesolvent(1, px, py, pz, pq, 10.0, 10.0, 10.0);
+  }
+  ASSERT_EQ(maximizesolvent_step(), 1.0);
+  toolbox_maths::random_detail::fix_seed_clock(424242);
+  Solvent s = water(4);
+  std::string out;
+  {
+    platform::ConsoleCapture cap;
+    s.generate(4, 10.0, 11.0, 12.0);
+    out = cap.text();
+  }
+  toolbox_maths::random_detail::clear_fixed_seed_clock();
+  std::string report;
+  for (const std::string& line : lines_of(out))
+    if (line.find("Coulomb") != std::string::npos || line.find("ECoulomb") != std::string::npos) report += line + "\n";
+  for (int i = 1; i <= s.ntotal; ++i) {
+    char line[100];
+    std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", s.xsd(i), s.ysd(i), s.zsd(i));
+    report += line;
+  }
+  EXPECT_EQ(report, R"~(Initial Coulomb energy:          371.70165 kcal/mol
+  --      1000.0 K,  1621 accepted MC attempts, ECoulomb:         271.13253 kcal/mol
+  --       900.0 K,  1302 accepted MC attempts, ECoulomb:         270.45832 kcal/mol
+  --       810.0 K,  1018 accepted MC attempts, ECoulomb:         270.27077 kcal/mol
+  --       729.0 K,   781 accepted MC attempts, ECoulomb:         265.96908 kcal/mol
+  --       656.1 K,   672 accepted MC attempts, ECoulomb:         266.76183 kcal/mol
+  --       590.5 K,   515 accepted MC attempts, ECoulomb:         268.97271 kcal/mol
+  --       531.4 K,   384 accepted MC attempts, ECoulomb:         264.67922 kcal/mol
+  --       478.3 K,  5010 accepted MC attempts, ECoulomb:         265.98922 kcal/mol
+  --       430.5 K,   188 accepted MC attempts, ECoulomb:         262.88547 kcal/mol
+  --       387.4 K,  4029 accepted MC attempts, ECoulomb:         261.72542 kcal/mol
+  --       348.7 K,    86 accepted MC attempts, ECoulomb:         260.57038 kcal/mol
+  --       313.8 K,  3325 accepted MC attempts, ECoulomb:         262.22275 kcal/mol
+  --       282.4 K,    47 accepted MC attempts, ECoulomb:         260.97457 kcal/mol
+  --       254.2 K,  2567 accepted MC attempts, ECoulomb:         258.75517 kcal/mol
+  --       228.8 K,     3 accepted MC attempts, ECoulomb:         258.20428 kcal/mol
+  --       205.9 K,  1830 accepted MC attempts, ECoulomb:         260.72014 kcal/mol
+  --       185.3 K,    21 accepted MC attempts, ECoulomb:         259.84685 kcal/mol
+  --       166.8 K,  1277 accepted MC attempts, ECoulomb:         259.85492 kcal/mol
+  --       150.1 K,     6 accepted MC attempts, ECoulomb:         258.26302 kcal/mol
+  --       135.1 K,   786 accepted MC attempts, ECoulomb:         256.94571 kcal/mol
+  --       121.6 K,     0 accepted MC attempts, ECoulomb:         256.94571 kcal/mol
+  --       109.4 K,   381 accepted MC attempts, ECoulomb:         258.68541 kcal/mol
+  --        98.5 K,   193 accepted MC attempts, ECoulomb:         257.88882 kcal/mol
+  --        88.6 K,   262 accepted MC attempts, ECoulomb:         257.48778 kcal/mol
+  --        79.8 K,   167 accepted MC attempts, ECoulomb:         257.57985 kcal/mol
+  --        71.8 K,   114 accepted MC attempts, ECoulomb:         256.89424 kcal/mol
+  --        64.6 K,    78 accepted MC attempts, ECoulomb:         258.20632 kcal/mol
+3.3953634272235647 4.2675115068408314 2.8906862386091539
+3.8562141144229694 3.8682105883588411 3.6285258286334865
+3.2575454004471789 5.1764366176244216 3.1573192719761773
+8.4453162994996731 9.8281870531517104 2.9867551572939934
+8.8755727778835958 8.979034436558214 3.0870100152365616
+8.5849245089359183 10.061079497868532 2.0688758095299047
+8.5139319499088497 4.2263297775772841 8.9155211390911706
+7.8824648830307353 3.9661979550722535 9.5862018517768455
+8.1295064583755519 5.0051293180795575 8.5131281009147752
+3.5475765425428407 9.6621025301744101 8.8386350958449231
+2.7170453287590166 9.1914466131632189 8.7684015517714222
+3.3097725709610422 10.515842026822622 9.2003117234596772
+)~");
+  EXPECT_EQ(scratch.dir.read("solvent1.POSCAR"), R"~( Generation of solvent molecules in a box  10.00A x  11.00A x  12.00A
+  1.00
+      10.00000000       0.00000000       0.00000000
+       0.00000000      11.00000000       0.00000000
+       0.00000000       0.00000000      12.00000000
+    H       O   
+       8       4
+Cartesian
+         3.8562141144         3.8682105884         3.6285258286
+         3.2575454004         5.1764366176         3.1573192720
+         8.8755727779         8.9790344366         3.0870100152
+         8.5849245089        10.0610794979         2.0688758095
+         7.8824648830         3.9661979551         9.5862018518
+         8.1295064584         5.0051293181         8.5131281009
+         2.7170453288         9.1914466132         8.7684015518
+         3.3097725710        10.5158420268         9.2003117235
+         3.3953634272         4.2675115068         2.8906862386
+         8.4453162995         9.8281870532         2.9867551573
+         8.5139319499         4.2263297776         8.9155211391
+         3.5475765425         9.6621025302         8.8386350958
+)~");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "platform/argument_checks.hpp"
 #include "platform/array_assign.hpp"
@@ -54,7 +56,6 @@ void put1solventinthebox(ArrayView<const double> ms, ArrayView<const double> xs,
   const auto zsr = renamed(zsr_arg, "zsr");
   const auto m = renamed(ms, "ms");
 
-  toolbox_maths::init_random_seed2();
   const double alpha = toolbox_maths::spread(0, 0.0, 360.0);
   const double beta = toolbox_maths::spread(0, 0.0, 360.0);
   const double gamma = toolbox_maths::spread(0, 0.0, 360.0);
@@ -151,6 +152,9 @@ void solventgeneration(int width, int unit, ArrayView<double> xs_arg, ArrayView<
   platform::write_fmt(6, R"~(("Maxium number of solvent molecules that can occupy the current box: ",i4))~",
                       truncated(nsolv * vbox / vtot));
   if (vtot > vbox) {
+    // No file of an earlier run may pass for the result of this one
+    std::error_code ignored;
+    std::filesystem::remove("solvent1.POSCAR", ignored);
     platform::write_fmt(6, R"~(("Volume occupied by the solvent molecules is larger than the volume of the box"))~");
     platform::write_fmt(6, R"~(("Reduce the density parameter (currently ",i4,") in the ""FillWith"" field"))~",
                         nsolv);
@@ -168,6 +172,8 @@ void solventgeneration(int width, int unit, ArrayView<double> xs_arg, ArrayView<
   Array<double> xgd("xgd", nsolv);
   Array<double> ygd("ygd", nsolv);
   Array<double> zgd("zgd", nsolv);
+  // Seeded once for the run: every copy then gets its own draws of orientation and centre.
+  toolbox_maths::init_random_seed2();
   for (int k = 1; k <= nsolv; ++k) {
     double xg = 0.0, yg = 0.0, zg = 0.0;
     put1solventinthebox(atms, xs, ys, zs, natsolv, a, b, c, xsr, ysr, zsr, xg, yg, zg);

@@ -13,7 +13,8 @@ namespace toolbox_molecules {
 // Builds the box a x b x c (Angstrom) of nsolv copies of the molecule xs, ys, zs, tsymbats
 // (natsolv atoms, symbols of 4 characters): sizes the molecule (inertia, equivalent ellipsoid,
 // hard-sphere radius with the van der Waals radii and a 1.3 A probe), stops the run after two
-// records when the molecules do not fit, reports the volumes and the density, and fills xsd,
+// records (status 3, any solvent1.POSCAR of an earlier run removed) when the molecules do not fit,
+// seeds the platform generator once, reports the volumes and the density, and fills xsd,
 // ysd, zsd, tsymbatsd molecule by molecule (atom j of molecule k at (k - 1) natsolv + j);
 // ntotal = natsolv nsolv. xs, ys, zs come back centred on the molecule's centre of mass. The
 // report goes to `unit` with rules of `width` characters; the sizes, volumes and density to unit 6.
@@ -23,8 +24,9 @@ void solventgeneration(int width, int unit, platform::ArrayView<double> xs, plat
                        platform::ArrayView<double> zsd, platform::ArrayView<std::string> tsymbatsd, int& ntotal,
                        double a, double b, double c);
 
-// One randomly placed copy of the molecule xs, ys, zs (n atoms, masses ms): reseeds the platform
-// generator from the clock, rotates the copy by three random angles (rotation3d), moves its centre
+// One randomly placed copy of the molecule xs, ys, zs (n atoms, masses ms): draws from the platform
+// generator as it stands (the caller seeds it once, so that successive copies differ), rotates
+// the copy by three random angles (rotation3d), moves its centre
 // of mass to a random point of the box; xsr, ysr, zsr (of the extents of xs, ys, zs) receive the
 // copy and xg, yg, zg its centre of mass wrapped into the box.
 void put1solventinthebox(platform::ArrayView<const double> ms, platform::ArrayView<const double> xs,
