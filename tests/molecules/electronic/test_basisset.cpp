@@ -134,14 +134,65 @@ TEST(ReadBasisset, Failures) {
       {library + "B 0 0\nS 1\n 1.0 1.0\n****\nC 0 0\nS 1\n 1.0 1.0\n****\n", "array 'bset'"},  // a 4th set
       {many_shells + "****\n", "array 'ncong'"},
       {many_primitives + "****\n", "array 'exg'"},
-      {"X 0 0\nL 1\n 1.0 1.0\n****\n", "array 'nbao'"},  // no such shell kind
-      {"X 0 0\nS 1\n 1.0 1.0\n", "End of file"},        // no **** after the last set
+      {"X 0 0\nL 1\n 1.0 1.0\n****\n",
+       "basis-set library unit 45, file 'library.gbs', line 2: expected a shell line whose kind is S, P, D, F, G or "
+       "SP, found 'L' in: 'L 1'"},
+      {"X 0 0\n\n", "line 2: expected a shell line whose kind is S, P, D, F, G or SP, found '' in: ''"},
+      {"X 0 0\nS 1\n 1.0 1.0\n",
+       "file 'library.gbs' ends after line 3: expected a shell line or the **** record that closes the set"},
+      {"X 0 0\nS 3\n 1.0 1.0\n 2.0 0.5\n****\n", "line 5: the shell gives 3 primitives, but the set closes after 2"},
+      {"X 0 0\nS 3\n 1.0 1.0\n 2.0 0.5\n", "ends after line 4: expected primitive 3 of 3 of the shell"},
+      {"X 0 0\nS -1\n****\n", "line 2: negative number of primitives: 'S -1'"},
+      {"X 0 0\nS 1.00\n 1.0 1.0\n****\n",
+       "line 2: expected the number of primitives of the shell (an integer), found '1.00' in: 'S 1.00'"},
+      {"X 0 0\nS 1\n 0.3425250910Q+01 0.15\n****\n",
+       "line 3: expected the exponent (a number), found '0.3425250910Q+01' in: ' 0.3425250910Q+01 0.15'"},
+      {"X 0 0\nSP 1\n 1.0 0.5\n****\n", "line 3: expected the p coefficient (a number), found '' in: ' 1.0 0.5'"},
+      {"X zero 0\nS 1\n 1.0 1.0\n****\n", "line 1: expected the element line's second word (an integer)"},
   };
   for (const Case& c : cases) {
     InScratch scratch;
     Library lib;
     EXPECT_STOP(read_library(scratch, c.text, lib), 2, c.message);
   }
+}
+
+// Basis-set libraries write numbers with E or D exponents, or none.
+TEST(ReadBasisset, ExponentFormNumbers) {
+  InScratch scratch;
+  Library lib;
+  read_library(scratch,
+               "****\nH 0\nS 3 1.00\n"
+               "      0.3425250910D+01       0.1543289673D+00\n"
+               "      0.3425250910E+01       1.5432897e-01\n"
+               "      0.623913730d+00       -0.535328142D-1\n"
+               "SP 1 1.00\n  +2.5E2  .5  -1.25\n****\n",
+               lib);
+  ASSERT_EQ(lib.nbs, 1);
+  const Basisset& h = lib.bset(1);
+  EXPECT_EQ(h.iword2g, 0);
+  EXPECT_EQ(h.iword3g, 0) << "a missing third word is 0";
+  EXPECT_DOUBLE_EQ(h.exg(1), 3.425250910);
+  EXPECT_DOUBLE_EQ(h.coefg(1, 1), 0.1543289673);
+  EXPECT_DOUBLE_EQ(h.exg(2), 3.425250910);
+  EXPECT_DOUBLE_EQ(h.coefg(2, 1), 0.15432897);
+  EXPECT_DOUBLE_EQ(h.exg(3), 0.623913730);
+  EXPECT_DOUBLE_EQ(h.coefg(3, 1), -0.0535328142);
+  EXPECT_DOUBLE_EQ(h.exg(4), 250.0);
+  EXPECT_DOUBLE_EQ(h.coefg(4, 1), 0.5);
+  EXPECT_DOUBLE_EQ(h.coefg(4, 2), -1.25);
+}
+
+// Tabs and Windows line ends separate words like blanks.
+TEST(ReadBasisset, TabsAndCarriageReturns) {
+  InScratch scratch;
+  Library lib;
+  read_library(scratch, "****\r\nC\t0\t6\r\nP\t1\t1.00\r\n\t2.0\t0.75\r\n****\r\n", lib);
+  ASSERT_EQ(lib.nbs, 1);
+  EXPECT_EQ(lib.bset(1).symbg, "C   ");
+  EXPECT_EQ(lib.bset(1).iword3g, 6);
+  EXPECT_EQ(lib.bset(1).ntypg(1), 2);
+  EXPECT_DOUBLE_EQ(lib.bset(1).coefg(1, 2), 0.75);
 }
 
 TEST(Initbs, ClearsArraysAndElementLineOnly) {

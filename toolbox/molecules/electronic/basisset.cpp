@@ -1,5 +1,6 @@
 #include "toolbox/molecules/electronic/basisset.hpp"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -9,10 +10,9 @@
 #include "platform/text_arrays.hpp"
 #include "platform/units.hpp"
 #include "toolbox/molecules/structure_files/elements.hpp"
+#include "toolbox/molecules/electronic/file_lines.hpp"
 #include "toolbox/molecules/electronic/orbitals.hpp"
 #include "toolbox/text/console.hpp"
-#include "toolbox/text/conversions.hpp"
-#include "toolbox/text/tokenizers.hpp"
 
 namespace toolbox_molecules {
 
@@ -21,24 +21,24 @@ using platform::ArrayView;
 
 namespace {
 
-// One library record, 80 columns, cut into blank-separated words.
+// One library record: its first 80 columns cut into blank-separated words.
 struct LibraryLine {
-  std::string text = std::string(80, ' ');
-  Array<std::string> words{"cvar", 10};
-  int nwords = 0;
+  std::string_view text;
+  std::vector<std::string_view> words;
 
-  LibraryLine() { words.fill(std::string(20, ' ')); }
-  void split() {
-    words.fill(std::string(20, ' '));
-    toolbox_abc::decrypt_gen(text, nwords, words);
+  void take(std::string_view record) {
+    text = record.substr(0, std::min<std::size_t>(record.size(), 80));
+    words.clear();
+    Fields f(text);
+    for (std::string_view w = f.next(); !w.empty(); w = f.next()) words.push_back(w);
   }
-  bool separator() const { return words(1).compare(0, 4, "****") == 0; }
-  const std::string& word(int k) const { return words(k); }
+  std::string_view word(std::size_t k) const { return k <= words.size() ? words[k - 1] : std::string_view(); }
+  bool separator() const { return word(1).starts_with("****"); }
 };
 
 // Shell-type code of a shell kind; 0 for a kind that is not one of the six.
 int shell_code(std::string_view kind) {
-  const std::string k = toolbox_abc::upcase(platform::trim(kind));
+  const std::string k = toolbox_abc::upcase(kind);
   if (k == "S") return 1;
   if (k == "P") return 2;
   if (k == "D") return 3;
@@ -48,27 +48,42 @@ int shell_code(std::string_view kind) {
   return 0;
 }
 
+// An integer word of the element line; a missing word is 0.
+int element_integer(const LineReader& in, const LibraryLine& line, std::size_t k) {
+  if (line.word(k).empty()) return 0;
+  return in.int_field(line.word(k), k == 2 ? "the element line's second word" : "the element line's third word",
+                      line.text);
+}
+
 // The shells of one set, up to the "****" record that closes it (left to be read again).
-void read_shells(int unit, Basisset& set, LibraryLine& line) {
+void read_shells(LineReader& in, Basisset& set, LibraryLine& line) {
   int s = 0, k = 0, nbf = 0;
   for (;;) {
     ++s;
-    platform::read_fmt(unit, "(a80)", line.text);
-    line.split();
-    set.ncong(s) = toolbox_abc::c2i(line.word(2));
-    if (const int code = shell_code(line.word(1)); code != 0) set.ntypg(s) = code;
-    nbf += parametres_molecules::nbao(set.ntypg(s));
-    for (int q = 1; q <= set.ncong(s); ++q) {
+    line.take(in.need("a shell line (kind and number of primitives)"));
+    const int code = shell_code(line.word(1));
+    if (code == 0)
+      in.fail("expected a shell line whose kind is S, P, D, F, G or SP, found '" + std::string(line.word(1)) + "' in",
+              line.text);
+    const int primitives = in.int_field(line.word(2), "the number of primitives of the shell", line.text);
+    if (primitives < 0) in.fail("negative number of primitives", line.text);
+    set.ncong(s) = primitives;
+    set.ntypg(s) = code;
+    nbf += parametres_molecules::nbao(code);
+    for (int q = 1; q <= primitives; ++q) {
       ++k;
-      platform::read_fmt(unit, "(a80)", line.text);
-      line.split();
-      set.exg(k) = toolbox_abc::c2r(line.word(1));
-      const int code = set.ntypg(s);
+      (void)set.exg(k);  // a 141st primitive stops here, before its line is read
+      line.take(in.need("primitive " + std::to_string(q) + " of " + std::to_string(primitives) + " of the shell"));
+      if (line.separator())
+        in.fail("the shell gives " + std::to_string(primitives) + " primitives, but the set closes after " +
+                    std::to_string(q - 1),
+                line.text);
+      set.exg(k) = in.real_field(line.word(1), "the exponent", line.text);
       if (code >= 1 && code <= 5) {
-        set.coefg(k, code) = toolbox_abc::c2r(line.word(2));
-      } else if (code == 12) {
-        set.coefg(k, 1) = toolbox_abc::c2r(line.word(2));
-        set.coefg(k, 2) = toolbox_abc::c2r(line.word(3));
+        set.coefg(k, code) = in.real_field(line.word(2), "the contraction coefficient", line.text);
+      } else {
+        set.coefg(k, 1) = in.real_field(line.word(2), "the s coefficient", line.text);
+        set.coefg(k, 2) = in.real_field(line.word(3), "the p coefficient", line.text);
       }
     }
     set.nshellg = s;
@@ -76,9 +91,8 @@ void read_shells(int unit, Basisset& set, LibraryLine& line) {
     set.nbfg = nbf;
 
     // Look ahead: a "****" record closes the set.
-    platform::read_fmt(unit, "(a80)", line.text);
-    line.split();
-    platform::backspace_unit(unit);
+    line.take(in.need("a shell line or the **** record that closes the set (a library ends with ****)"));
+    in.back();
     if (line.separator()) return;
   }
 }
@@ -116,16 +130,18 @@ void initbs(ArrayView<Basisset> bset_in, int& nbs) {
 void read_basisset(ArrayView<Basisset> bset_in, int& nbs, int unit, bool verbose) {
   const auto bset = platform::renamed(bset_in, "bset");
   initbs(bset, nbs);
+  LineReader in(unit, "basis-set library");
   LibraryLine line;
-  while (platform::read_fmt_status(unit, "(a80)", line.text).ok()) {
-    line.split();
+  std::string_view record;
+  while (in.next(record)) {
+    line.take(record);
     if (line.separator()) continue;
     ++nbs;
     Basisset& set = bset(nbs);
-    set.symbg = toolbox_abc::upcase(std::string_view(line.word(1)).substr(0, 4));
-    set.iword2g = toolbox_abc::c2i(line.word(2));
-    set.iword3g = toolbox_abc::c2i(line.word(3));
-    read_shells(unit, set, line);
+    set.symbg = platform::fixed(toolbox_abc::upcase(line.word(1).substr(0, std::min<std::size_t>(line.word(1).size(), 4))), 4);
+    set.iword2g = element_integer(in, line, 2);
+    set.iword3g = element_integer(in, line, 3);
+    read_shells(in, set, line);
   }
   if (verbose) list_sets(bset, nbs);
 }

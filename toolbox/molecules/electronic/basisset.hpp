@@ -1,7 +1,8 @@
 // Gaussian basis sets, one record per element, read from a library file of "****"-separated
 // blocks: an element line (symbol and two integers), then shell lines (kind and number of
 // primitives), each followed by its primitive lines (exponent and coefficient; exponent, s and p
-// coefficients for an sp shell). Numbers are fixed-point texts read by c2i and c2r.
+// coefficients for an sp shell). Numbers may have E or D exponents; words are separated by blanks
+// or tabs in the first 80 columns of a record.
 //
 //   ****
 //   Fe 0 0
@@ -39,7 +40,10 @@ struct Basisset {
 void initbs(platform::ArrayView<Basisset> bset, int& nbs);
 
 // Reads the sets of the library open on `unit` from its current position to its end (neither
-// rewound nor closed) into bset(1..nbs). `verbose` lists the sets read on standard output.
+// rewound nor closed) into bset(1..nbs). `verbose` lists the sets read on standard output. A word
+// that is not the number its place needs, a shell kind other than S, P, D, F, G or SP, a negative
+// number of primitives, or a set not closed by a **** record stops the run (status 2) naming the
+// file, the line (counted from where the unit stood) and its text.
 void read_basisset(platform::ArrayView<Basisset> bset, int& nbs, int unit, bool verbose);
 
 // pbs(i) = the first set of bset(1..nbs) whose symbol equals symb(i) (texts of 4, case ignored),
