@@ -75,16 +75,185 @@ std::string temporary_name_for(const std::string& outfile) {
   return pattern.data();
 }
 
-// Minimum-image distance in the orthorhombic box a x b x c: one correction per component.
-double image_distance(double dx, double dy, double dz, double a, double b, double c) {
-  auto fold = [](double d, double length) {
-    if (std::abs(d) > length / 2) d = d > 0 ? d - length : d + length;
-    return d;
+// The cell as VASP applies it: the lattice vectors (rows) multiplied by the scale factor of line 2.
+// A positive scale multiplies the vectors, a negative one is the volume of the cell, and three
+// values scale the x, y and z components. Cartesian coordinates are scaled the same way.
+struct Lattice {
+  double vectors[3][3] = {};  // vectors[i] is a(i + 1), scaled
+  double inverse[3][3] = {};  // fractional = cartesian . inverse
+  double cartesian_scale[3] = {1, 1, 1};
+  double reach[3] = {};  // |column i of inverse|: a distance d changes fraction i by at most d * reach[i]
+  bool along_axes = false;  // a1, a2, a3 along x, y, z (an orthorhombic cell as written)
+};
+
+[[noreturn]] void cell_failure(const std::string& posfile, int line, const std::string& why) {
+  platform::runtime_stop("File " + posfile + ", line " + std::to_string(line) + ": " + why);
+}
+
+double determinant(const double m[3][3]) {
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// Lines 2 to 5 of the structure, read again from its start; the unit is rewound afterwards.
+Lattice read_lattice(int unit, const std::string& posfile) {
+  Lattice cell;
+  platform::rewind_unit(unit);
+  platform::read_free(unit);  // the title
+  std::string scale_line(256, ' ');
+  platform::read_fmt(unit, "(a)", scale_line);
+  double scale[3] = {0, 0, 0};
+  const bool three = platform::read_free_status(std::string_view(scale_line), scale[0], scale[1], scale[2]).ok();
+  if (!three && !platform::read_free_status(std::string_view(scale_line), scale[0]).ok())
+    cell_failure(posfile, 2, "'" + std::string(trim(scale_line)) + "' is not a scale factor");
+  for (int i = 0; i < 3; ++i) platform::read_free(unit, cell.vectors[i][0], cell.vectors[i][1], cell.vectors[i][2]);
+  platform::rewind_unit(unit);
+
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k)
+      if (!std::isfinite(cell.vectors[i][k])) cell_failure(posfile, 3 + i, "a lattice vector that is not a number");
+  const double volume = std::abs(determinant(cell.vectors));
+  const double (&v)[3][3] = cell.vectors;
+  cell.along_axes = v[0][1] == 0 && v[0][2] == 0 && v[1][0] == 0 && v[1][2] == 0 && v[2][0] == 0 && v[2][1] == 0;
+  if (!(volume > 0)) cell_failure(posfile, 3, "the lattice vectors span no volume");
+
+  if (three) {
+    for (int k = 0; k < 3; ++k) {
+      if (!(scale[k] > 0)) cell_failure(posfile, 2, "three scale factors must all be positive");
+      cell.cartesian_scale[k] = scale[k];
+    }
+  } else if (scale[0] > 0) {
+    for (double& f : cell.cartesian_scale) f = scale[0];
+  } else if (scale[0] < 0) {
+    for (double& f : cell.cartesian_scale) f = std::cbrt(-scale[0] / volume);
+  } else {
+    cell_failure(posfile, 2, "a scale factor of zero or not a number");
+  }
+  for (auto& vector : cell.vectors)
+    for (int k = 0; k < 3; ++k) vector[k] *= cell.cartesian_scale[k];
+
+  // The inverse by cofactors: inverse[k][i] = cofactor(i, k) / det.
+  const double (&m)[3][3] = cell.vectors;
+  const double det = determinant(m);
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+      cell.inverse[k][i] = (m[i1][k1] * m[i2][k2] - m[i1][k2] * m[i2][k1]) / det;
+    }
+  for (int i = 0; i < 3; ++i)
+    cell.reach[i] = std::sqrt(cell.inverse[0][i] * cell.inverse[0][i] + cell.inverse[1][i] * cell.inverse[1][i] +
+                              cell.inverse[2][i] * cell.inverse[2][i]);
+  return cell;
+}
+
+// Nearest integer of t, ties to even (the adding of 1.5 * 2^52 leaves the integer part); far
+// values are integers already.
+inline double nearest_integer(double t) {
+  constexpr double shifter = 0x1.8p52;
+  return std::abs(t) < 0x1p51 ? (t + shifter) - shifter : t;
+}
+
+// Positions of the atoms, Cartesian (Angstrom) and fractional, in arrays of their own.
+struct Positions {
+  std::vector<double> cart[3];
+  std::vector<double> frac[3];
+};
+
+// Marks in `mark` every atom j whose nearest periodic image of atom p lies within `radius`.
+// Fractions are compared first: an image n of atom j can only be within the radius when each
+// fraction of the separation, (f_p - f_j - n)_i, is at most radius * reach_i; most atoms fail
+// that at once. The images that pass are measured in Cartesian coordinates, from the difference
+// of the two positions minus the lattice translation, and the shortest decides.
+void mark_within(const Lattice& cell, const Positions& at, int nat, int p, double radius, int* mark) {
+  double window[3];
+  for (int i = 0; i < 3; ++i) window[i] = radius * cell.reach[i] * (1 + 1e-9) + 1e-12;
+  const double* fp[3] = {at.frac[0].data(), at.frac[1].data(), at.frac[2].data()};
+  const double* rp[3] = {at.cart[0].data(), at.cart[1].data(), at.cart[2].data()};
+  const int q = p - 1;
+  for (int j = 0; j < nat; ++j) {
+    double shift[3], rest[3];
+    bool near = true;
+    for (int i = 0; i < 3 && near; ++i) {
+      const double t = fp[i][q] - fp[i][j];
+      shift[i] = nearest_integer(t);
+      rest[i] = t - shift[i];
+      near = std::abs(rest[i]) <= window[i];
+    }
+    if (!near) continue;
+    const double dx = rp[0][q] - rp[0][j], dy = rp[1][q] - rp[1][j], dz = rp[2][q] - rp[2][j];
+    // Every lattice translation whose fractions stay within the window.
+    double lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) {
+      lo[i] = shift[i] + std::ceil(rest[i] - window[i]);
+      hi[i] = shift[i] + std::floor(rest[i] + window[i]);
+    }
+    bool inside = false;
+    for (double n1 = lo[0]; n1 <= hi[0] && !inside; ++n1)
+      for (double n2 = lo[1]; n2 <= hi[1] && !inside; ++n2)
+        for (double n3 = lo[2]; n3 <= hi[2] && !inside; ++n3) {
+          const double* a1 = cell.vectors[0];
+          const double* a2 = cell.vectors[1];
+          const double* a3 = cell.vectors[2];
+          const double ex = dx - (n1 * a1[0] + n2 * a2[0] + n3 * a3[0]);
+          const double ey = dy - (n1 * a1[1] + n2 * a2[1] + n3 * a3[1]);
+          const double ez = dz - (n1 * a1[2] + n2 * a2[2] + n3 * a3[2]);
+          inside = std::sqrt(ex * ex + ey * ey + ez * ez) <= radius;
+        }
+    if (inside) mark[j] = 1;
+  }
+}
+
+// SELECTCAR: one record per line, an atom index and a radius (free-form; a record holding the
+// index alone takes its radius from the next line). Blank lines are passed over, so blank lines at
+// the end are the end of the file. Any other record that is not an index and a radius, an index
+// outside 1..nat, or one record more than the tool holds stops the run naming the file, the record
+// and its text.
+bool blank_record(std::string_view record) {
+  return record.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+int read_selection(int unit, const std::string& selfile, const std::string& posfile, int nat, Array<int>& atom,
+                   Array<double>& radius) {
+  platform::RecordStream& in = platform::unit_stream(unit);
+  auto refuse = [&](int line, std::string_view text, const std::string& why) {
+    platform::runtime_stop("File " + selfile + ", record " + std::to_string(line) + " '" +
+                           std::string(trim(text)) + "': " + why);
   };
-  dx = fold(dx, a);
-  dy = fold(dy, b);
-  dz = fold(dz, c);
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
+  int n = 0, line = 0;
+  std::string_view record;
+  while (in.next_record(record)) {
+    ++line;
+    if (blank_record(record)) continue;
+    const int first_line = line;
+    const std::string text(record);
+    int index = 0;
+    double r = 0;
+    platform::IoStatus status = platform::read_free_status(std::string_view(text), index, r);
+    if (status.end_of_file()) {
+      // The index alone: its radius is the first value of the next record that is not blank.
+      status = platform::read_free_status(std::string_view(text), index);
+      bool found = false;
+      while (status.ok() && in.next_record(record)) {
+        ++line;
+        if (blank_record(record)) continue;
+        status = platform::read_free_status(record, r);
+        found = true;
+        break;
+      }
+      if (status.ok() && !found) refuse(first_line, text, "the radius is missing");
+    }
+    if (!status.ok()) refuse(first_line, text, "not an atom index and a radius");
+    if (index < 1 || index > nat)
+      refuse(first_line, text,
+             "atom index " + std::to_string(index) + " outside 1.." + std::to_string(nat) + " (" + posfile +
+                 " holds " + std::to_string(nat) + " atoms)");
+    if (n == max_records)
+      refuse(first_line, text, "more than the " + std::to_string(max_records) + " records this tool holds");
+    ++n;
+    atom(n) = index;
+    radius(n) = r;
+  }
+  return n;
 }
 
 }  // namespace
@@ -129,7 +298,7 @@ void run() {
   platform::open_unit(output_unit, partial, platform::FileStatus::unknown);
   platform::discard_on_failure(output_unit);
 
-  // 6. The structure, in Cartesian coordinates from here on.
+  // 6. The structure, as read, then its positions in Angstrom, Cartesian and fractional.
   std::string title(80, ' ');
   double a = 0, b = 0, c = 0;
   int nat = 0, direct = 0;
@@ -137,39 +306,43 @@ void run() {
   Array<std::string> symbols("symbols", max_atoms);
   symbols.fill(std::string(4, ' '));
   toolbox_molecules::read_poscar(structure_unit, a, b, c, title, nat, symbols, x, y, z, direct);
-  if (direct != 0) {
-    for (int j = 1; j <= nat; ++j) {
-      x(j) = x(j) * a;
-      y(j) = y(j) * b;
-      z(j) = z(j) * c;
+  const Lattice cell = read_lattice(structure_unit, posfile);
+  Positions at;
+  for (int i = 0; i < 3; ++i) {
+    at.cart[i].resize(static_cast<std::size_t>(nat));
+    at.frac[i].resize(static_cast<std::size_t>(nat));
+  }
+  for (int j = 1; j <= nat; ++j) {
+    const double read[3] = {x(j), y(j), z(j)};
+    const auto k = static_cast<std::size_t>(j - 1);
+    for (int i = 0; i < 3; ++i) {
+      if (direct != 0) {
+        at.frac[i][k] = read[i];
+        at.cart[i][k] = read[0] * cell.vectors[0][i] + read[1] * cell.vectors[1][i] + read[2] * cell.vectors[2][i];
+      } else {
+        at.cart[i][k] = read[i] * cell.cartesian_scale[i];
+      }
     }
+    if (direct == 0)
+      for (int i = 0; i < 3; ++i)
+        at.frac[i][k] = at.cart[0][k] * cell.inverse[0][i] + at.cart[1][k] * cell.inverse[1][i] +
+                        at.cart[2][k] * cell.inverse[2][i];
   }
 
-  // 7. SELECTCAR records, up to the first read that fails.
+  // 7. SELECTCAR records.
   Array<int> atom("atom", max_records);
   Array<double> radius("radius", max_records);
-  int i = 1;
-  for (;; ++i) {
-    int& index = atom(i);
-    double& r = radius(i);
-    if (!platform::read_free_status(selection_unit, index, r).ok()) break;
-  }
-  const int n = i - 1;
+  const int n = read_selection(selection_unit, selfile, posfile, nat, atom, radius);
   write_free(6, n, atom.view().reshaped("atom", n));
 
-  // 8. Selection: each record marks its atom and every atom within its radius.
+  // 8. Selection: each record marks its atom and every atom within its radius (the indices were
+  // tested against 1..nat as the records were read).
   Array<int> yttt("yttt", max_atoms);
   Array<double> rr("rr", max_atoms);
   for (int k = 1; k <= n; ++k) {
     const int p = atom(k);
     yttt(p) = 1;
-    if (p > nat)
-      platform::runtime_stop("SELECTCAR record " + std::to_string(k) + " names atom " + std::to_string(p) +
-                             ", but " + posfile + " holds " + std::to_string(nat) + " atoms");
-    for (int j = 1; j <= nat; ++j) {
-      const double d = image_distance(x(p) - x(j), y(p) - y(j), z(p) - z(j), a, b, c);
-      if (d <= radius(k)) yttt(j) = 1;
-    }
+    if (radius(k) >= 0) mark_within(cell, at, nat, p, radius(k), yttt.data());
   }
   // 9. Each listed atom keeps the radius of its last record.
   for (int k = 1; k <= n; ++k) rr(atom(k)) = radius(k);
@@ -197,8 +370,11 @@ void run() {
     } else if (yttt(j) == 1 && rr(j) < 0) {
       write_fmt(6, "(\"Atom \",i4,\" (\",a4,\") eXcluded\")", j, symbols(j));
     }
-    if (direct != 0)
-      write_free(output_unit, x(j) / a, y(j) / b, z(j) / c, "    ", flags);
+    // The coordinates as they were read, fractional or Cartesian. Fractions in a cell whose
+    // vectors lie along the axes keep the round trip through Angstrom that this output has always
+    // made (x * a / a, which may differ from x in its last digit).
+    if (direct != 0 && cell.along_axes)
+      write_free(output_unit, x(j) * a / a, y(j) * b / b, z(j) * c / c, "    ", flags);
     else
       write_free(output_unit, x(j), y(j), z(j), "    ", flags);
   }

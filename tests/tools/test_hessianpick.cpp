@@ -158,15 +158,67 @@ TEST(Hessianpick, EmptySelection) {
   EXPECT_EQ(flags_of(dir.read("CONTCARv")), std::vector<std::string>(4, "F F F"));
 }
 
-TEST(Hessianpick, ReadingOfTheSelectionStopsAtTheFirstBadRecord) {
+TEST(Hessianpick, SelectionRecordsBlankLinesAndAnIndexAlone) {
   ScratchDir dir;
   dir.write("CONTCAR", box(true, true));
-  // An index alone takes its radius from the next line; blank lines are passed over.
-  dir.write("SELECTCAR", "1\n 0.1\n\n2 0.1\nthree 0.1\n4 0.1\n");
+  // An index alone takes its radius from the next line; blank lines are passed over, and blank
+  // lines at the end are the end of the file.
+  dir.write("SELECTCAR", "1\n 0.1\n\n2 0.1\n  \t \n3 0.1 ! extra values are ignored\n\n   \n");
   const ProcessResult r = hessianpick(dir);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("\n           2           1           2\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\n           3           1           2           3\n"), std::string::npos) << r.out;
 }
+
+struct BadSelection {
+  const char* what;
+  std::string selection;
+  std::string message;
+};
+
+class BadSelections : public testing::TestWithParam<BadSelection> {};
+
+// A record that is not an index and a radius, an index outside the atoms read, or one record more
+// than the tool holds: status 2, a message naming the file, the record and its text, and the
+// earlier output kept.
+TEST_P(BadSelections, StopNamingTheRecord) {
+  const BadSelection& c = GetParam();
+  ScratchDir dir;
+  dir.write("CONTCAR", box(true, true));
+  dir.write("SELECTCAR", c.selection);
+  dir.write("CONTCARv", "an earlier output\n");
+  const ProcessResult r = hessianpick(dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Runtime error: " + c.message + "\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("modes will be calculated"), std::string::npos) << r.out;
+  EXPECT_EQ(dir.read("CONTCARv"), "an earlier output\n");
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"CONTCAR", "CONTCARv", "SELECTCAR"}));
+}
+
+std::string records(int n) {
+  std::string s;
+  for (int k = 1; k <= n; ++k) s += std::to_string(k % 4 + 1) + " 0.0\n";
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hessianpick, BadSelections,
+    testing::Values(
+        BadSelection{"LetterInTheRadius", "5 l.5\n",
+                     "File SELECTCAR, record 1 '5 l.5': not an atom index and a radius"},
+        BadSelection{"WordAfterAGoodRecord", "1 0.5\n\nabc 1.0\n2 0.5\n",
+                     "File SELECTCAR, record 3 'abc 1.0': not an atom index and a radius"},
+        BadSelection{"RealIndex", "1.5 2.0\n", "File SELECTCAR, record 1 '1.5 2.0': not an atom index and a radius"},
+        BadSelection{"RadiusMissingAtTheEnd", "1 0.5\n3\n\n", "File SELECTCAR, record 2 '3': the radius is missing"},
+        BadSelection{"IndexZero", "0 0.5\n", "File SELECTCAR, record 1 '0 0.5': atom index 0 outside 1..4 (CONTCAR holds 4 atoms)"},
+        BadSelection{"NegativeIndex", "1 1\n-3 0.5\n",
+                     "File SELECTCAR, record 2 '-3 0.5': atom index -3 outside 1..4 (CONTCAR holds 4 atoms)"},
+        BadSelection{"IndexBeyondTheAtomsRead", "1 0.5\n5 0.5\n",
+                     "File SELECTCAR, record 2 '5 0.5': atom index 5 outside 1..4 (CONTCAR holds 4 atoms)"},
+        BadSelection{"IndexBeyondTheArrays", "1001 0.5\n",
+                     "File SELECTCAR, record 1 '1001 0.5': atom index 1001 outside 1..4 (CONTCAR holds 4 atoms)"},
+        BadSelection{"MoreRecordsThanTheToolHolds", records(301),
+                     "File SELECTCAR, record 301 '2 0.0': more than the 300 records this tool holds"}),
+    [](const testing::TestParamInfo<BadSelection>& p) { return std::string(p.param.what); });
 
 struct MessageCase {
   const char* name;
@@ -236,22 +288,9 @@ TEST_P(Failures, StatusTwoAndTheEarlierOutputKept) {
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"CONTCAR", "CONTCARv", "SELECTCAR"}));
 }
 
-std::string records(int n) {
-  std::string s;
-  for (int k = 1; k <= n; ++k) s += std::to_string(k % 4 + 1) + " 0.0\n";
-  return s;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Hessianpick, Failures,
     testing::Values(
-        FailureCase{"index beyond the arrays", box(true, true), "1001 0.5\n",
-                    "Index '1001' of dimension 1 of array 'yttt' above upper bound of 1000"},
-        FailureCase{"index zero", box(true, true), "0 0.5\n", "array 'yttt' below lower bound of 1"},
-        FailureCase{"index beyond the atoms read", box(true, true), "1 0.5\n5 0.5\n",
-                    "SELECTCAR record 2 names atom 5, but CONTCAR holds 4 atoms"},
-        FailureCase{"300 records", box(true, true), records(300),
-                    "Index '301' of dimension 1 of array 'atom' above upper bound of 300"},
         FailureCase{"truncated structure", box(true, true).substr(0, box(true, true).size() - 30), "1 0.5\n",
                     "unit 11, file 'CONTCAR'"},
         FailureCase{"old layout without symbols", "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n 1 2\nDirect\n0 0 0\n0 0 0\n0 0 0\n",
@@ -270,13 +309,14 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(Hessianpick, TwoHundredNinetyNineRecordsAreUsed) {
+TEST(Hessianpick, AllThreeHundredRecordsTheToolHoldsAreUsed) {
   ScratchDir dir;
   dir.write("CONTCAR", box(true, true));
-  dir.write("SELECTCAR", records(299));
+  dir.write("SELECTCAR", records(300) + "\n\n");
   const ProcessResult r = hessianpick(dir);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\n         299           2           3           4"), std::string::npos);
+  EXPECT_NE(r.out.find("\n         300           2           3           4"), std::string::npos);
+  EXPECT_NE(r.out.find("           1\nAtom    1 (Cu  ) Selected\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  12 modes will be calculated\n"), std::string::npos);
 }
 
