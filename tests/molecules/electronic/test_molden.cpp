@@ -94,6 +94,20 @@ std::string write_sections(InScratch& scratch, Water& w, std::initializer_list<i
   return scratch.dir.read("water.molden");
 }
 
+// A coordinate too wide for its 13 columns gets the columns it needs; the others keep theirs.
+TEST(WmoldenformatGen, WideCoordinatesKeepTheirDigits) {
+  InScratch scratch;
+  Water w;
+  w.x(1) = -1234567.5;
+  w.y(2) = 99999999.25;
+  w.z(3) = 999999.999999;
+  EXPECT_EQ(write_sections(scratch, w, {2}), R"([Atoms] Angs
+O       1    8  -1234567.500000       0.000000       0.117000
+H       2    1       0.757000  99999999.250000      -0.469000
+H       3    1      -0.757000       0.000000  999999.999999
+)");
+}
+
 TEST(WmoldenformatGen, WholeFile) {
   InScratch scratch;
   Water w;

@@ -1,5 +1,8 @@
 #include "toolbox/molecules/electronic/molden.hpp"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/io.hpp"
 #include "platform/text.hpp"
 #include "platform/text_arrays.hpp"
@@ -35,10 +38,22 @@ struct Frame {
   }
 };
 
+// "fW.6" for a coordinate: W is 13, or the width the value needs when 13 columns cannot hold it
+// (so that every file written can be read back).
+std::string coordinate_field(double v) {
+  char text[400];
+  const int needed = std::snprintf(text, sizeof text, "%.6f", v);
+  return "f" + std::to_string(needed > 13 ? needed : 13) + ".6";
+}
+
 void write_atoms(int unit, const Atoms& a) {
   record(unit, "[Atoms] Angs");
-  for (int i = 1; i <= a.nat; ++i)
-    platform::write_fmt(unit, "(a4,i5,2x,i3,3(2x,f13.6))", a.symb(i), i, a.numat(i), a.x(i), a.y(i), a.z(i));
+  for (int i = 1; i <= a.nat; ++i) {
+    const double x = a.x(i), y = a.y(i), z = a.z(i);
+    const std::string layout = "(a4,i5,2x,i3,2x," + coordinate_field(x) + ",2x," + coordinate_field(y) + ",2x," +
+                               coordinate_field(z) + ")";
+    platform::write_fmt(unit, layout, a.symb(i), i, a.numat(i), x, y, z);
+  }
 }
 
 void write_geoconv(int unit, int nstep, ArrayView<const double> e) {
