@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 namespace platform::fields {
 
@@ -65,6 +66,8 @@ bool parse_integer(std::string_view field, std::int64_t& value) {
   return true;
 }
 
+namespace {
+
 // The common case straight to from_chars: blanks only around the number, a point, no exponent
 // letter other than E and no leading '+'. False when the field needs the general reading.
 bool parse_plain_real(std::string_view field, bool single, double& value) {
@@ -89,14 +92,33 @@ bool parse_plain_real(std::string_view field, bool single, double& value) {
   return r.ec == std::errc() && r.ptr == last;
 }
 
+}  // namespace
+
 bool parse_real(std::string_view field, int implied, bool single, bool in_layout, double& value) {
   if (parse_plain_real(field, single, value)) return true;
-  // Collect the characters without blanks, as from_chars wants them: "digits[.digits]e<exp>".
-  char buf[160];
+  return reference::parse_real(field, implied, single, in_layout, value);
+}
+
+// Every form a real field may take, one character at a time.
+bool reference::parse_real(std::string_view field, int implied, bool single, bool in_layout, double& value) {
+  // Collect the characters without blanks, as from_chars wants them: "digits[.digits]e<exp>";
+  // a field of any length (on the heap beyond the stack buffers).
+  constexpr std::size_t on_stack = 160;
+  char stack_buf[on_stack];
+  char stack_num[on_stack + 40];
+  std::unique_ptr<char[]> heap;
+  char* buf = stack_buf;
+  char* num = stack_num;
+  std::size_t num_size = sizeof stack_num;
+  if (field.size() > on_stack) {
+    num_size = field.size() + 40;
+    heap = std::make_unique<char[]>(field.size() + num_size);
+    buf = heap.get();
+    num = heap.get() + field.size();
+  }
   std::size_t n = 0;
   for (char c : field) {
     if (is_blank(c)) continue;
-    if (n == sizeof buf) return false;
     buf[n++] = c;
   }
   if (n == 0) {
@@ -114,7 +136,6 @@ bool parse_real(std::string_view field, int implied, bool single, bool in_layout
     }
   }
   // Mantissa.
-  char num[200];
   std::size_t m = 0;
   if (negative) num[m++] = '-';
   std::size_t digits = 0;
@@ -159,7 +180,7 @@ bool parse_real(std::string_view field, int implied, bool single, bool in_layout
   if (!point) decimals = implied;
   exponent -= decimals;
   num[m++] = 'e';
-  const auto r = std::to_chars(num + m, num + sizeof num - 1, exponent);
+  const auto r = std::to_chars(num + m, num + num_size - 1, exponent);
   char* end = r.ptr;
   if (single) {
     float f = 0;

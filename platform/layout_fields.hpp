@@ -25,6 +25,12 @@ bool parse_integer(std::string_view field, std::int64_t& value);
 // not. False when the field is not a number.
 bool parse_real(std::string_view field, int implied, bool single, bool in_layout, double& value);
 
+namespace reference {
+// parse_real without its direct path for plain fields ("  -0.25", "1.5e-3"): the general reader
+// that the direct one must match (the differential tests compare them).
+bool parse_real(std::string_view field, int implied, bool single, bool in_layout, double& value);
+}  // namespace reference
+
 // A logical field: optional blanks, an optional point, then T or F (any case), the rest ignored.
 bool parse_logical(std::string_view field, bool& value);
 

@@ -1,7 +1,9 @@
 #include "platform/number_format.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace platform::numfmt {
@@ -31,7 +33,8 @@ int parse_exponent(const char* e, const char* end) {
 
 // The significant digits and exponent of |value| rounded to `digits` digits (1 to 301): value =
 // 0.DDD * 10^exp. Writes the digits into `dig` (no point) and returns exp; zero gives 000 and 0.
-int significant(double value, int digits, char* dig) {
+// This one asks std::to_chars; significant_exact below does the same work with integers.
+int significant_plain(double value, int digits, char* dig) {
   char buf[340];
   const double a = std::fabs(value);
   const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, digits - 1);
@@ -42,6 +45,191 @@ int significant(double value, int digits, char* dig) {
   while (*p != 'e') dig[n++] = *p++;
   const int exp = parse_exponent(p + 1, r.ptr);
   return a == 0 ? 0 : exp + 1;
+}
+
+// --- exact rounding with integers -------------------------------------------------------------
+//
+// A finite double is m * 2^e with an integer m < 2^53. Its decimal digits at a given position are
+// round(m * 2^e * 10^k): for 0 <= k <= 27, m * 5^k fits in 128 bits (5^27 < 2^63), and the power
+// of two is a shift whose dropped bits decide the rounding (ties to even); for -27 <= k < 0 it is
+// one division. Outside those ranges, and for more digits than 64 bits hold, the to_chars path is
+// taken. The differential tests hold both paths to the same bytes.
+
+__extension__ typedef unsigned __int128 u128;
+
+constexpr std::uint64_t pow5[28] = {
+    1ull, 5ull, 25ull, 125ull, 625ull, 3125ull, 15625ull, 78125ull, 390625ull, 1953125ull,
+    9765625ull, 48828125ull, 244140625ull, 1220703125ull, 6103515625ull, 30517578125ull,
+    152587890625ull, 762939453125ull, 3814697265625ull, 19073486328125ull, 95367431640625ull,
+    476837158203125ull, 2384185791015625ull, 11920928955078125ull, 59604644775390625ull,
+    298023223876953125ull, 1490116119384765625ull, 7450580596923828125ull};
+
+constexpr std::uint64_t pow10[20] = {1ull,
+                                     10ull,
+                                     100ull,
+                                     1000ull,
+                                     10000ull,
+                                     100000ull,
+                                     1000000ull,
+                                     10000000ull,
+                                     100000000ull,
+                                     1000000000ull,
+                                     10000000000ull,
+                                     100000000000ull,
+                                     1000000000000ull,
+                                     10000000000000ull,
+                                     100000000000000ull,
+                                     1000000000000000ull,
+                                     10000000000000000ull,
+                                     100000000000000000ull,
+                                     1000000000000000000ull,
+                                     10000000000000000000ull};
+
+// |value| as m * 2^e (value finite, not zero).
+void decompose(double value, std::uint64_t& m, int& e) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  m = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) {
+    e = -1074;
+  } else {
+    m |= std::uint64_t{1} << 52;
+    e = biased - 1075;
+  }
+}
+
+// x / 2^r rounded to the nearest integer, ties to even (0 < r < 128).
+u128 shift_round(u128 x, int r) {
+  const u128 q = x >> r;
+  const u128 rem = x & ((u128{1} << r) - 1);
+  const u128 half = u128{1} << (r - 1);
+  return (rem > half || (rem == half && (q & 1) != 0)) ? q + 1 : q;
+}
+
+// round(m * 2^e * 10^k) when it can be had exactly and is below 2^64; false otherwise.
+bool scaled_round(std::uint64_t m, int e, int k, std::uint64_t& out) {
+  if (k >= 0) {
+    if (k > 27) return false;
+    const u128 p = static_cast<u128>(m) * pow5[k];  // below 2^116
+    const int s = k + e;
+    u128 n;
+    if (s >= 0) {
+      if (s > 63 || (p >> (127 - s)) != 0) return false;
+      n = p << s;
+    } else if (-s >= 120) {
+      n = 0;  // below a half
+    } else {
+      n = shift_round(p, -s);
+    }
+    if ((n >> 64) != 0) return false;
+    out = static_cast<std::uint64_t>(n);
+    return true;
+  }
+  const int j = -k;
+  if (j > 27) return false;
+  // m * 2^(e - j) / 5^j
+  const int t = e - j;
+  u128 num = m;
+  u128 den = pow5[j];
+  if (t >= 0) {
+    if (t > 74) return false;
+    num <<= t;
+  } else {
+    if (-t > 64) return false;
+    den <<= -t;
+  }
+  const u128 q = num / den;
+  const u128 rem = num - q * den;
+  const u128 twice = rem * 2;
+  const u128 n = (twice > den || (twice == den && (q & 1) != 0)) ? q + 1 : q;
+  if ((n >> 64) != 0) return false;
+  out = static_cast<std::uint64_t>(n);
+  return true;
+}
+
+constexpr char two_digits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The `count` last decimal digits of n, zero-padded, at p[0..count).
+void put_digits(char* p, std::uint64_t n, int count) {
+  char* q = p + count;
+  while (count >= 2) {
+    const auto r = static_cast<std::size_t>(n % 100);
+    n /= 100;
+    q -= 2;
+    q[0] = two_digits[2 * r];
+    q[1] = two_digits[2 * r + 1];
+    count -= 2;
+  }
+  if (count == 1) *--q = static_cast<char>('0' + n % 10);
+}
+
+// significant_plain's work (digits 1 to 17) with integers; false when it cannot be done exactly.
+bool significant_exact(double value, int digits, char* dig, int& exp) {
+  const double a = std::fabs(value);
+  if (a == 0) {
+    std::memset(dig, '0', static_cast<std::size_t>(digits));
+    exp = 0;
+    return true;
+  }
+  std::uint64_t m;
+  int e;
+  decompose(a, m, e);
+  const int log2 = e + 63 - std::countl_zero(m);  // floor(log2 a)
+  // floor(log2 * log10(2)) (exact for |log2| < 2620), which is floor(log10 a) or one below it.
+  int e10 = static_cast<int>((static_cast<std::int64_t>(log2) * 315653) >> 20);
+  std::uint64_t n;
+  if (!scaled_round(m, e, digits - 1 - e10, n)) return false;
+  if (n >= pow10[digits]) {  // one more digit before the point, or a carry to the next power
+    ++e10;
+    if (!scaled_round(m, e, digits - 1 - e10, n)) return false;
+    if (n >= pow10[digits]) return false;
+  }
+  if (n < pow10[digits - 1]) return false;
+  put_digits(dig, n, digits);
+  exp = e10 + 1;
+  return true;
+}
+
+template <bool Exact>
+int significant(double value, int digits, char* dig) {
+  int exp;
+  if (Exact && digits <= 17 && significant_exact(value, digits, dig, exp)) return exp;
+  return significant_plain(value, digits, dig);
+}
+
+// Fw.d of a finite value as to_chars writes it in fixed form: sign, integer digits ("0" when
+// none), then a point and d decimals when d > 0, from round(|value| * 10^d) with integers; false
+// when that is not exact here.
+bool fixed_exact(double value, int d, char* buf, std::size_t& len) {
+  if (d > 19) return false;
+  const double a = std::fabs(value);
+  std::uint64_t n = 0;
+  if (a != 0) {
+    std::uint64_t m;
+    int e;
+    decompose(a, m, e);
+    if (!scaled_round(m, e, d, n)) return false;
+  }
+  char* p = buf;
+  if (std::signbit(value)) *p++ = '-';
+  const std::uint64_t scale = pow10[d];
+  const std::uint64_t whole = d == 19 ? 0 : n / scale;
+  if (d == 19 && n >= scale) return false;
+  const std::uint64_t frac = d == 19 ? n : n % scale;
+  int whole_digits = 1;
+  while (whole_digits < 20 && whole >= pow10[whole_digits]) ++whole_digits;
+  put_digits(p, whole, whole_digits);
+  p += whole_digits;
+  if (d > 0) {
+    *p++ = '.';
+    put_digits(p, frac, d);
+    p += d;
+  }
+  len = static_cast<std::size_t>(p - buf);
+  return true;
 }
 
 void append_exponent_digits(char*& p, int exp, int count) {
@@ -89,13 +277,17 @@ void put_special(std::string& out, double value, int w) {
   put_right(out, s, std::strlen(s), w);
 }
 
-void put_fixed(std::string& out, double value, int w, int d) {
+template <bool Exact>
+void put_fixed_as(std::string& out, double value, int w, int d) {
   if (!std::isfinite(value)) return put_special(out, value, w);
   // Too many integer digits for the field: no need to convert.
   if (w > 0 && std::fabs(value) >= 1e15 && std::fabs(value) >= std::pow(10.0, w)) return put_stars(out, w);
   char buf[buffer_size];
-  const auto r = std::to_chars(buf, buf + buffer_size - 1, value, std::chars_format::fixed, d);
-  char* end = r.ptr;
+  std::size_t length = 0;
+  if (!(Exact && fixed_exact(value, d, buf, length)))
+    length = static_cast<std::size_t>(
+        std::to_chars(buf, buf + buffer_size - 1, value, std::chars_format::fixed, d).ptr - buf);
+  char* end = buf + length;
   if (d == 0) *end++ = '.';
   const char* s = buf;
   auto n = static_cast<std::size_t>(end - buf);
@@ -111,14 +303,15 @@ void put_fixed(std::string& out, double value, int w, int d) {
   put_right(out, s, n, w);
 }
 
-void put_exponent(std::string& out, double value, int w, int d, int e, char letter) {
+template <bool Exact>
+void put_exponent_as(std::string& out, double value, int w, int d, int e, char letter) {
   if (!std::isfinite(value)) return put_special(out, value, w);
   char buf[buffer_size];
   char* p = buf;
   if (std::signbit(value)) *p++ = '-';
   *p++ = '0';
   *p++ = '.';
-  const int exp = significant(value, d, p);
+  const int exp = significant<Exact>(value, d, p);
   p += d;
   const int mag = exp < 0 ? -exp : exp;
   if (e > 0) {
@@ -166,6 +359,7 @@ namespace {
 // The free-form real field: `digits` significant digits, fixed point from 0.1 up to 10^digits
 // (right-aligned in width - trail columns, then `trail` blanks), otherwise d.ddd, E, the signed
 // exponent of `exp_digits` digits, right-aligned in `width` columns.
+template <bool Exact>
 void put_list_real(std::string& out, double value, int digits, int width, int exp_digits) {
   const int trail = exp_digits + 2;
   if (!std::isfinite(value)) {
@@ -175,7 +369,7 @@ void put_list_real(std::string& out, double value, int digits, int width, int ex
   char dig[32];
   char buf[64];
   char* p = buf;
-  const int exp = significant(value, digits, dig);  // value = 0.DDD * 10^exp
+  const int exp = significant<Exact>(value, digits, dig);  // value = 0.DDD * 10^exp
   if (std::signbit(value)) *p++ = '-';
   if (value == 0 || (exp >= 0 && exp <= digits)) {
     if (exp <= 0) {
@@ -213,8 +407,32 @@ void put_list_real(std::string& out, double value, int digits, int width, int ex
 
 }  // namespace
 
-void put_list_real8(std::string& out, double value) { put_list_real(out, value, 17, 25, 3); }
+void put_fixed(std::string& out, double value, int w, int d) { put_fixed_as<true>(out, value, w, d); }
 
-void put_list_real4(std::string& out, float value) { put_list_real(out, static_cast<double>(value), 9, 16, 2); }
+void put_exponent(std::string& out, double value, int w, int d, int e, char letter) {
+  put_exponent_as<true>(out, value, w, d, e, letter);
+}
+
+void put_list_real8(std::string& out, double value) { put_list_real<true>(out, value, 17, 25, 3); }
+
+void put_list_real4(std::string& out, float value) {
+  put_list_real<true>(out, static_cast<double>(value), 9, 16, 2);
+}
+
+namespace reference {
+
+void put_fixed(std::string& out, double value, int w, int d) { put_fixed_as<false>(out, value, w, d); }
+
+void put_exponent(std::string& out, double value, int w, int d, int e, char letter) {
+  put_exponent_as<false>(out, value, w, d, e, letter);
+}
+
+void put_list_real8(std::string& out, double value) { put_list_real<false>(out, value, 17, 25, 3); }
+
+void put_list_real4(std::string& out, float value) {
+  put_list_real<false>(out, static_cast<double>(value), 9, 16, 2);
+}
+
+}  // namespace reference
 
 }  // namespace platform::numfmt

@@ -27,4 +27,13 @@ void put_list_integer(std::string& out, std::int64_t value, int width);  // 11 o
 void put_list_real8(std::string& out, double value);                     // 25 columns
 void put_list_real4(std::string& out, float value);                      // 16 columns
 
+// The same fields through std::to_chars alone: the plain conversions that the exact integer ones
+// above must match byte for byte (the differential tests and benchmarks compare them).
+namespace reference {
+void put_fixed(std::string& out, double value, int w, int d);
+void put_exponent(std::string& out, double value, int w, int d, int e, char letter);
+void put_list_real8(std::string& out, double value);
+void put_list_real4(std::string& out, float value);
+}  // namespace reference
+
 }  // namespace platform::numfmt

@@ -90,3 +90,14 @@ TEST(FreeForm, FailuresStopNamingTheItem) {
   EXPECT_TRUE(read_free_status("4 /", i, j).ok());
   EXPECT_EQ(i, 4);
 }
+
+// A value of any length reads, in every form a real may take.
+TEST(FreeForm, LongValuesRead) {
+  const std::string zeros(300, '0');
+  double x = 0, y = 0;
+  read_free("0." + zeros + "15d3 " + zeros + "2.5", x, y);
+  EXPECT_DOUBLE_EQ(x, 1.5e-298);
+  EXPECT_EQ(y, 2.5);
+  read_fmt("1" + zeros + "d-300", "(f320.0)", x);
+  EXPECT_DOUBLE_EQ(x, 1.0);
+}
