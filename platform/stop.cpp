@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -54,7 +55,22 @@ void write_backtrace() {
   terminate_process(info);
 }
 
+// The files the signal path deletes: fixed storage, so that the handler reads it without allocating.
+constexpr int doomed_slots = 16;
+constexpr std::size_t doomed_path_max = 4096;
+char doomed_paths[doomed_slots][doomed_path_max];
+volatile std::sig_atomic_t doomed_in_use[doomed_slots];
+
+std::string absolute_path(std::string_view path) {
+  if (!path.empty() && path.front() == '/') return std::string(path);
+  char here[doomed_path_max];
+  if (!getcwd(here, sizeof here)) return std::string(path);
+  return std::string(here) + "/" + std::string(path);
+}
+
 extern "C" void on_floating_exception(int signal_number) {
+  for (int k = 0; k < doomed_slots; ++k)
+    if (doomed_in_use[k]) unlink(doomed_paths[k]);
   static const char text[] =
       "\nProgram received signal SIGFPE: Floating-point exception - erroneous arithmetic operation.\n";
   [[maybe_unused]] auto written = write(STDERR_FILENO, text, sizeof text - 1);
@@ -118,6 +134,24 @@ void bounds_stop(std::string_view name, int dimension, std::ptrdiff_t index, std
 
 void already_allocated_stop(std::string_view name, std::source_location where) {
   runtime_stop("Attempting to allocate already allocated variable '" + std::string(name) + "'", where);
+}
+
+bool remove_after_floating_exception(std::string_view path) {
+  const std::string full = absolute_path(path);
+  if (full.size() >= doomed_path_max) return false;
+  for (int k = 0; k < doomed_slots; ++k) {
+    if (doomed_in_use[k]) continue;
+    std::memcpy(doomed_paths[k], full.c_str(), full.size() + 1);
+    doomed_in_use[k] = 1;
+    return true;
+  }
+  return false;
+}
+
+void keep_after_floating_exception(std::string_view path) {
+  const std::string full = absolute_path(path);
+  for (int k = 0; k < doomed_slots; ++k)
+    if (doomed_in_use[k] && full == doomed_paths[k]) doomed_in_use[k] = 0;
 }
 
 void trap_floating_overflow() {

@@ -70,7 +70,15 @@ StopHandler set_stop_handler(StopHandler handler);
 [[noreturn]] void already_allocated_stop(std::string_view name, std::source_location where);
 
 // Makes a floating-point overflow end the process through SIGFPE after a message and a backtrace
-// on standard error; called once by the process entry.
+// on standard error; called once by the process entry. The files named to
+// `remove_after_floating_exception` are deleted on that path too.
 void trap_floating_overflow();
+
+// The signal path cannot go through the units (nothing there is safe in a signal handler), so the
+// files a failed run must not leave behind are also named here: a fixed table of absolute paths
+// that the handler unlinks. False when the table is full or the path too long for it.
+bool remove_after_floating_exception(std::string_view path);
+// Takes a path out of that table again (the file is complete, or has gone another way).
+void keep_after_floating_exception(std::string_view path);
 
 }  // namespace platform

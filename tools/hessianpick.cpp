@@ -297,6 +297,7 @@ void run() {
   const std::string partial = temporary_name_for(outfile);
   platform::open_unit(output_unit, partial, platform::FileStatus::unknown);
   platform::discard_on_failure(output_unit);
+  platform::remove_after_floating_exception(partial);
 
   // 6. The structure, as read, then its positions in Angstrom, Cartesian and fractional.
   std::string title(80, ' ');
@@ -382,6 +383,7 @@ void run() {
   // 12. Report; the output takes its name once it is complete.
   write_fmt(6, "(i4,\" modes will be calculated\")", modes);
   platform::close_unit(output_unit);
+  platform::keep_after_floating_exception(partial);
   if (std::rename(partial.c_str(), outfile.c_str()) != 0)
     platform::runtime_stop("Cannot move '" + partial + "' onto '" + outfile + "': " + std::strerror(errno));
   write_fmt(6, "(a,\" file made from \",a,\" and \",a,\" files.\")", outfile, posfile, selfile);

@@ -55,6 +55,27 @@ TEST(Stops, ProgramStopPrintsItsMessageOnStandardOutputOnly) {
   EXPECT_EQ(result.out, " EXIT!!! message\n");
 }
 
+// The toolbox routines that stop after a message of their own end the process with status 3,
+// their message on standard output, nothing on standard error, and no file marked for discarding.
+TEST(Stops, ToolboxMessagesEndWithTheStatusOfBadInput) {
+  const struct {
+    const char* how;
+    const char* message;
+  } cases[] = {
+      {"spread_request", " Problem with the input parameters of "},
+      {"connectivity", " !!! Error in table_connectivity\n"},
+      {"no_maximum", " Abort. 1st maximum not found\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    const auto result = run_process(STOP_PROBE_EXE, {c.how}, dir.path());
+    EXPECT_EQ(result.status, platform::exit_after_message) << c.how << result.err;
+    EXPECT_NE(result.out.find(c.message), std::string::npos) << c.how << ": " << result.out;
+    EXPECT_EQ(result.err, "") << c.how;
+    EXPECT_FALSE(dir.exists("partial.out")) << c.how;
+  }
+}
+
 TEST(Stops, NormalEndKeepsTheFile) {
   ScratchDir dir;
   const auto result = run_process(STOP_PROBE_EXE, {"none"}, dir.path());
@@ -69,6 +90,8 @@ TEST(Stops, FloatingOverflowEndsThroughTheSignal) {
   EXPECT_NE(result.err.find("Program received signal SIGFPE: Floating-point exception"), std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("Backtrace"), std::string::npos);
+  // The signal path removes the files marked for discarding as well.
+  EXPECT_FALSE(dir.exists("partial.out"));
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
+#include "toolbox/maths/curves.hpp"
+#include "toolbox/maths/random.hpp"
+#include "toolbox/molecules/analysis/bonding.hpp"
 
 int main(int argc, char** argv) {
   platform::set_command_line(argc, argv);
@@ -18,6 +21,7 @@ int main(int argc, char** argv) {
   // A file marked for discarding, to show what a failed run leaves behind.
   platform::open_unit(20, "partial.out", platform::FileStatus::unknown);
   platform::discard_on_failure(20);
+  platform::remove_after_floating_exception("partial.out");
   platform::write_free(20, "partial");
 
   if (how == "bounds") {
@@ -42,6 +46,20 @@ int main(int argc, char** argv) {
   } else if (how == "stop") {
     platform::write_free(6, "EXIT!!! ", "message");
     platform::program_stop();
+  } else if (how == "spread_request") {
+    // More distinct integers than the range holds.
+    platform::Array<int> drawn("drawn", 5);
+    toolbox_maths::array_ispread(0, 5, 1, 3, drawn);
+  } else if (how == "connectivity") {
+    // Atom 1 bonded to two atoms, with room for one.
+    platform::Array<int, 2> tabc("tabc", 3, 2);
+    platform::Array<int, 2> ytopol("ytopol", 3, 3);
+    ytopol(1, 2) = ytopol(1, 3) = 1;
+    toolbox_molecules::table_connectivity(tabc, ytopol, 3, 1);
+  } else if (how == "no_maximum") {
+    platform::Array<double> flat("flat", 5);
+    int imax = 0;
+    toolbox_maths::find1stmaximum(flat, 5, imax);
   } else if (how == "overflow") {
     volatile double big = std::numeric_limits<double>::max();
     volatile double result = big * 10.0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -353,6 +354,25 @@ TEST(Hessianpick, RealStructures) {
     ASSERT_EQ(static_cast<int>(flags.size()), c.nat) << c.file;
     EXPECT_EQ(flags.front(), "T T T") << c.file;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An overflow ends the run through the floating-point signal; the partial output goes with it.
+TEST(Hessianpick, FloatingOverflowLeavesNoPartialOutput) {
+  ScratchDir dir;
+  std::string structure = box(true, true);
+  structure.replace(structure.find("0.2  0.5  0.5"), 13, "1e308 0.5 0.5");
+  dir.write("CONTCAR", structure);
+  dir.write("SELECTCAR", "1 1.0\n");
+  dir.write("CONTCARv", "an earlier output\n");
+  const ProcessResult r = hessianpick(dir);
+  EXPECT_EQ(r.signal, SIGFPE) << r.err;
+  EXPECT_NE(r.err.find("Program received signal SIGFPE"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.read("CONTCARv"), "an earlier output\n");
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"CONTCAR", "CONTCARv", "SELECTCAR"}));
 }
 
 }  // namespace
