@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -29,6 +30,61 @@ std::vector<std::string> lines_of(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// The plain double loop, kept as the reference for the energy.
+double plain_energy(const Points& p, int n, double a, double b, double c) {
+  const auto image = [](double d, double length) {
+    if (std::fabs(d) > length / 2.0) d = d > 0.0 ? d - length : d + length;
+    return d;
+  };
+  double s = 0.0;
+  for (int i = 2; i <= n; ++i)
+    for (int j = 1; j <= i - 1; ++j) {
+      const double dx = image(p.x(j) - p.x(i), a);
+      const double dy = image(p.y(j) - p.y(i), b);
+      const double dz = image(p.z(j) - p.z(i), c);
+      s += p.q(j) * p.q(i) / std::sqrt((dy * dy + dx * dx) + dz * dz);
+    }
+  return s * 1.602176620898e-19 * 1.602176620898e-19 * 1e10 / 1.112650055975658e-10 * 6.02214085774e23;
+}
+
+TEST(CoulombAnnealing, EnergyIsThatOfThePlainDoubleLoopBitForBit) {
+  std::uint64_t state = 88172645463325252ull;
+  const auto draw = [&] {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  };
+  struct Case {
+    int n;
+    double a, b, c;
+    double spread;   // points drawn in [-spread, (1 + spread)) of each box length
+    bool charges;    // random charges of both signs, else all 1
+  };
+  const Case cases[] = {{2, 10, 10, 10, 0, false},  {3, 10, 11, 12, 0, false},  {17, 8, 9, 7, 0.3, true},
+                        {64, 20, 20, 20, 0, false}, {101, 15, 31, 9, 1.0, true}, {250, 41, 41, 41, 0, false}};
+  for (const Case& k : cases) {
+    Points p(k.n);
+    for (int i = 1; i <= k.n; ++i) {
+      p.x(i) = k.a * ((1 + 2 * k.spread) * draw() - k.spread);
+      p.y(i) = k.b * ((1 + 2 * k.spread) * draw() - k.spread);
+      p.z(i) = k.c * ((1 + 2 * k.spread) * draw() - k.spread);
+      if (k.charges) p.q(i) = 4.0 * draw() - 2.0;
+    }
+    for (int n = 0; n <= k.n; n += (n < 6 ? 1 : 7)) {
+      const double expected = plain_energy(p, n, k.a, k.b, k.c);
+      EXPECT_EQ(e_coulombpbc(n, p.x, p.y, p.z, p.q, k.a, k.b, k.c), expected) << k.n << " " << n;
+    }
+    EXPECT_EQ(e_coulombpbc(k.n, p.x, p.y, p.z, p.q, k.a, k.b, k.c), plain_energy(p, k.n, k.a, k.b, k.c));
+  }
+  // Coincident points give an infinite energy, a point that is not a number one that is not either
+  Points p(5);
+  for (int i = 1; i <= 5; ++i) p.x(i) = i;
+  p.x(4) = p.x(2);
+  EXPECT_EQ(e_coulombpbc(5, p.x, p.y, p.z, p.q, 10, 10, 10), plain_energy(p, 5, 10, 10, 10));
+  EXPECT_TRUE(std::isinf(e_coulombpbc(5, p.x, p.y, p.z, p.q, 10, 10, 10)));
+  p.y(3) = std::nan("");
+  EXPECT_TRUE(std::isnan(e_coulombpbc(5, p.x, p.y, p.z, p.q, 10, 10, 10)));
 }
 
 TEST(CoulombAnnealing, EnergyOfTwoChargesByTheMinimumImage) {

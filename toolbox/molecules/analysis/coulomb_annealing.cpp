@@ -1,6 +1,9 @@
 #include "toolbox/molecules/analysis/coulomb_annealing.hpp"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/array_assign.hpp"
 #include "platform/io.hpp"
@@ -32,9 +35,54 @@ double stepg = 1.0;
 
 // A difference of coordinates by the minimum image: moved by one box length toward zero when
 // longer than half of it.
-double minimum_image(double d, double length) {
-  if (std::fabs(d) > length / 2.0) d = d > 0.0 ? d - length : d + length;
-  return d;
+inline double minimum_image(double d, double length, double half) {
+  return std::fabs(d) > half ? (d > 0.0 ? d - length : d + length) : d;
+}
+
+inline double pair_term(const double* px, const double* py, const double* pz, const double* pq, int j, double xi,
+                        double yi, double zi, double qi, double a, double b, double c, double ha, double hb,
+                        double hc) {
+  const double dx = minimum_image(px[j] - xi, a, ha);
+  const double dy = minimum_image(py[j] - yi, b, hb);
+  const double dz = minimum_image(pz[j] - zi, c, hc);
+  const double r = std::sqrt((dy * dy + dx * dx) + dz * dz);
+  return pq[j] * qi / r;
+}
+
+#if defined(__SSE2__)
+// The minimum image of two differences at once.
+inline __m128d minimum_image2(__m128d d, __m128d length, __m128d half) {
+  const __m128d abs_mask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+  const __m128d far = _mm_cmpgt_pd(_mm_and_pd(d, abs_mask), half);
+  const __m128d positive = _mm_cmpgt_pd(d, _mm_setzero_pd());
+  const __m128d moved = _mm_or_pd(_mm_and_pd(positive, _mm_sub_pd(d, length)),
+                                  _mm_andnot_pd(positive, _mm_add_pd(d, length)));
+  return _mm_or_pd(_mm_and_pd(far, moved), _mm_andnot_pd(far, d));
+}
+#endif
+
+// s plus the terms of point i + 1 (0-based i) with points 1..i, in that order.
+double add_row(double s, const double* px, const double* py, const double* pz, const double* pq, int i, double a,
+               double b, double c) {
+  const double xi = px[i], yi = py[i], zi = pz[i], qi = pq[i];
+  const double ha = a / 2.0, hb = b / 2.0, hc = c / 2.0;
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128d vxi = _mm_set1_pd(xi), vyi = _mm_set1_pd(yi), vzi = _mm_set1_pd(zi), vqi = _mm_set1_pd(qi);
+  const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b), vc = _mm_set1_pd(c);
+  const __m128d vha = _mm_set1_pd(ha), vhb = _mm_set1_pd(hb), vhc = _mm_set1_pd(hc);
+  for (; j + 1 < i; j += 2) {
+    const __m128d dx = minimum_image2(_mm_sub_pd(_mm_loadu_pd(px + j), vxi), va, vha);
+    const __m128d dy = minimum_image2(_mm_sub_pd(_mm_loadu_pd(py + j), vyi), vb, vhb);
+    const __m128d dz = minimum_image2(_mm_sub_pd(_mm_loadu_pd(pz + j), vzi), vc, vhc);
+    const __m128d r2 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(dy, dy), _mm_mul_pd(dx, dx)), _mm_mul_pd(dz, dz));
+    const __m128d t = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(pq + j), vqi), _mm_sqrt_pd(r2));
+    s += _mm_cvtsd_f64(t);
+    s += _mm_cvtsd_f64(_mm_unpackhi_pd(t, t));
+  }
+#endif
+  for (; j < i; ++j) s += pair_term(px, py, pz, pq, j, xi, yi, zi, qi, a, b, c, ha, hb, hc);
+  return s;
 }
 
 // The Metropolis test on an energy change in eV at temperature t (K); a quotient above 200
@@ -55,16 +103,20 @@ double e_coulombpbc(int n, ArrayView<const double> x_arg, ArrayView<const double
   const auto y = renamed(y_arg, "y");
   const auto z = renamed(z_arg, "z");
   const auto q = renamed(q_arg, "q");
+  if (n < 2) return 0.0;
+  // Points 1..n exist in every array (a shorter one stops the run naming it); the pair loop then
+  // reads them whole.
+  (void)x(n), (void)y(n), (void)z(n), (void)q(n);
+  const double* px = x.begin();
+  const double* py = y.begin();
+  const double* pz = z.begin();
+  const double* pq = q.begin();
+  // Pairs are added in the order of the plain double loop (i = 2..n, j = 1..i-1), one term at a
+  // time, so the sum is the same bit for bit; the terms themselves are independent of each
+  // other and are computed two at a time where the processor allows it (the same correctly
+  // rounded operations, lane by lane).
   double s = 0.0;
-  for (int i = 2; i <= n; ++i) {
-    for (int j = 1; j <= i - 1; ++j) {
-      const double dx = minimum_image(x(j) - x(i), a);
-      const double dy = minimum_image(y(j) - y(i), b);
-      const double dz = minimum_image(z(j) - z(i), c);
-      const double r = std::sqrt((dy * dy + dx * dx) + dz * dz);
-      s += q(j) * q(i) / r;
-    }
-  }
+  for (int i = 1; i < n; ++i) s = add_row(s, px, py, pz, pq, i, a, b, c);
   return s * elementary_charge * elementary_charge * 1e10 / four_pi_eps0 * avogadro;
 }
 
