@@ -5,6 +5,7 @@
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
+#include "toolbox/molecules/structure_files/counts.hpp"
 #include "toolbox/text/console.hpp"
 
 namespace toolbox_molecules {
@@ -42,8 +43,9 @@ void read_poscar(int unit, double& a, double& b, double& c, std::string& title, 
   while (symbdif(nspecies + 1) != "    ") ++nspecies;  // a 30th symbol has no blank entry after it
   platform::write_fmt(6, "(\"Read symbols: \",20(1x,a4))", symbdif.view().reshaped("symbdif", nspecies));
 
-  // Counts, one per species.
+  // Counts, one per species, refused when negative or beyond an integer's range in sum.
   platform::read_free(unit, count.view().reshaped("count", nspecies));
+  counts::checked_total(unit, count.view(), nspecies, "count of species");
 
   // An optional selective line, then the coordinate mode.
   std::string mode(80, ' ');

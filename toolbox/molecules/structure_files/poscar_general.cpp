@@ -1,12 +1,15 @@
 #include "toolbox/molecules/structure_files/poscar_general.hpp"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/argument_checks.hpp"
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
+#include "toolbox/molecules/structure_files/fields.hpp"
+#include "toolbox/molecules/structure_files/counts.hpp"
 #include "toolbox/text/console.hpp"
 #include "toolbox/text/tokenizers.hpp"
 
@@ -14,6 +17,41 @@ namespace toolbox_molecules {
 
 using platform::Array;
 using platform::ArrayView;
+
+namespace {
+
+// The layout of three reals written as `usual` ("(3(f21.16,1x))"): that layout itself when the
+// three fit their fields, otherwise one with each field as wide as its value needs, each preceded
+// by `before` and followed by `after`, and ending with `tail`.
+std::string coordinate_layout(double x, double y, double z, const char* usual, const char* before, const char* after,
+                              int w, int d, const char* tail) {
+  const std::string usual_field = "f" + std::to_string(w) + "." + std::to_string(d);
+  const std::string f[3] = {fields::real(x, w, d), fields::real(y, w, d), fields::real(z, w, d)};
+  if (f[0] == usual_field && f[1] == usual_field && f[2] == usual_field) return usual;
+  std::string layout = "(";
+  for (int k = 0; k < 3; ++k) layout += (k ? "," : "") + std::string(before) + f[k] + after;
+  return layout + tail + ")";
+}
+
+// Species counts written `per_line` to a record with `usual` ("(40(i6,1x))"); a count too wide
+// for its w columns gets a field of its own width, the others keep theirs.
+void write_counts(int unit, ArrayView<const int> counts, int per_line, const char* usual, const char* after, int w,
+                  const char* before) {
+  bool fit = true;
+  for (const int n : counts) fit = fit && fields::integer(n, w) == "i" + std::to_string(w);
+  if (fit) {
+    platform::write_fmt(unit, usual, counts);
+    return;
+  }
+  std::string layout = "(";
+  for (int k = 1; k <= static_cast<int>(counts.size()); ++k) {
+    if (k > 1) layout += (k - 1) % per_line == 0 ? ",/," : ",";
+    layout += std::string(before) + fields::integer(counts(k), w) + after;
+  }
+  platform::write_fmt(unit, layout + ")", counts);
+}
+
+}  // namespace
 
 void read_poscargen(int msgunit, int unit, double& scale, ArrayView<double> a1, ArrayView<double> a2,
                     ArrayView<double> a3, std::string& title, int& nat, Array<std::string>& symbat,
@@ -43,6 +81,9 @@ void read_poscargen(int msgunit, int unit, double& scale, ArrayView<double> a1, 
   toolbox_abc::decrypt_gen(line, nsp, symbdif);
   platform::write_fmt(msgunit, "(\"Read symbols: \",20(1x,a4))", platform::leading(symbdif, nsp, "symbdif"));
   platform::read_free(unit, platform::leading(nsymbdif, nsp, "nsymbdif"));
+  // The counts are refused before they size anything: each atom needs a record of its own.
+  const int total = counts::checked_total(unit, nsymbdif, nsp, "count of species");
+  counts::check_room(unit, total, "atom total");
 
   // An optional selective line, then the coordinate mode.
   std::string word(80, ' ');
@@ -55,8 +96,6 @@ void read_poscargen(int msgunit, int unit, double& scale, ArrayView<double> a1, 
   direct = toolbox_abc::upcase(word.substr(0, 1)) == "D" ? 1 : 0;
 
   // The per-atom arrays, handed to the caller.
-  int total = 0;
-  for (int k = 1; k <= nsp; ++k) total += nsymbdif(k);
   platform::allocate_new(xx, total, "xx");
   platform::allocate_new(yy, total, "yy");
   platform::allocate_new(zz, total, "zz");
@@ -101,7 +140,7 @@ void write_poscargen(int /*msgunit*/, int unit, double scale, ArrayView<const do
   platform::write_free(unit, a2(1), a2(2), a2(3));
   platform::write_free(unit, a3(1), a3(2), a3(3));
   platform::write_fmt(unit, "(40(a4,3x))", platform::leading(symbdif, nsp, "symbdif"));
-  platform::write_fmt(unit, "(40(i6,1x))", platform::leading(nsymbdif, nsp, "nsymbdif"));
+  write_counts(unit, platform::leading(nsymbdif, nsp, "nsymbdif"), 40, "(40(i6,1x))", ",1x", 6, "");
   if (seldyn != 0) platform::write_fmt(unit, "(\"Selective Dynamics\")");
   if (direct != 0)
     platform::write_fmt(unit, "(\"Direct\")");
@@ -110,9 +149,11 @@ void write_poscargen(int /*msgunit*/, int unit, double scale, ArrayView<const do
 
   for (int i = 1; i <= nat; ++i) {
     if (seldyn != 0)
-      platform::write_fmt(unit, "(3(f21.16,1x),2x,a)", xs(i), ys(i), zs(i), platform::trim(flags(i)));
+      platform::write_fmt(unit, coordinate_layout(xs(i), ys(i), zs(i), "(3(f21.16,1x),2x,a)", "", ",1x", 21, 16, ",2x,a"),
+                          xs(i), ys(i), zs(i), platform::trim(flags(i)));
     else
-      platform::write_fmt(unit, "(3(f21.16,1x))", xs(i), ys(i), zs(i));
+      platform::write_fmt(unit, coordinate_layout(xs(i), ys(i), zs(i), "(3(f21.16,1x))", "", ",1x", 21, 16, ""),
+                          xs(i), ys(i), zs(i));
   }
 }
 
@@ -168,16 +209,22 @@ void write_poscar(int unit, int logunit, int itype, double a, double b, double c
   }
   if (kind != nullptr) {
     if (logunit > 0) platform::write_fmt(logunit, kind);
-    for (const auto& vector : v) platform::write_fmt(unit, "(3(2x,f15.8))", vector[0], vector[1], vector[2]);
+    auto write_vector = [](int to, const std::array<double, 3>& e) {
+      platform::write_fmt(to, coordinate_layout(e[0], e[1], e[2], "(3(2x,f15.8))", "2x,", "", 15, 8, ""), e[0], e[1],
+                          e[2]);
+    };
+    for (const auto& vector : v) write_vector(unit, vector);
     if (logunit > 0)
-      for (const auto& vector : v) platform::write_fmt(logunit, "(3(2x,f15.8))", vector[0], vector[1], vector[2]);
+      for (const auto& vector : v) write_vector(logunit, vector);
   }
 
   platform::write_fmt(unit, "(20(4x,a4))", symbdif.view().reshaped("symbdif", nsp));
-  platform::write_fmt(unit, "(20(2x,i6))", nsymbdif.view().reshaped("nsymbdif", nsp));
+  write_counts(unit, nsymbdif.view().reshaped("nsymbdif", nsp), 20, "(20(2x,i6))", "", 6, "2x,");
   platform::write_fmt(unit, "(a9)", directcart);
-  for (int i = 1; i <= nat; ++i)
-    platform::write_fmt(unit, "(3(2x,f19.10))", x(ind(i)), y(ind(i)), z(ind(i)));
+  for (int i = 1; i <= nat; ++i) {
+    const double xi = x(ind(i)), yi = y(ind(i)), zi = z(ind(i));
+    platform::write_fmt(unit, coordinate_layout(xi, yi, zi, "(3(2x,f19.10))", "2x,", "", 19, 10, ""), xi, yi, zi);
+  }
 }
 
 }  // namespace toolbox_molecules

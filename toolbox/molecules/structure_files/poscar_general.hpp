@@ -2,6 +2,10 @@
 // lattice vectors and the selective-dynamics flags and creates the per-atom arrays; its inverse
 // writer; and the writer of a generated box (cell built from edge lengths, atoms in a given order,
 // species formed from runs of equal symbols).
+// The readers refuse a negative species count, counts whose sum passes the integer range, and
+// (when they create the arrays) more atoms than the file can hold, naming the file and the line.
+// The writers give a number too wide for its field the columns it needs, so that every file
+// written reads back; numbers that fit keep their fields.
 #pragma once
 
 #include <string>

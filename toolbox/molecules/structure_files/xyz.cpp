@@ -1,5 +1,6 @@
 #include "toolbox/molecules/structure_files/xyz.hpp"
 
+#include <string>
 #include <string_view>
 
 #include "platform/argument_checks.hpp"
@@ -7,6 +8,8 @@
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
+#include "toolbox/molecules/structure_files/fields.hpp"
+#include "toolbox/molecules/structure_files/counts.hpp"
 
 namespace toolbox_molecules {
 
@@ -26,7 +29,13 @@ void write_frame(int unit, int nat, std::string_view title_layout, std::string_v
 
   platform::write_free(unit, nat);
   platform::write_fmt(unit, title_layout, title);
-  for (int i = 1; i <= nat; ++i) platform::write_fmt(unit, "(a4,3(2x,f18.10))", s(i), x(i), y(i), z(i));
+  for (int i = 1; i <= nat; ++i) {
+    const std::string f[3] = {fields::real(x(i), 18, 10), fields::real(y(i), 18, 10), fields::real(z(i), 18, 10)};
+    if (f[0] == "f18.10" && f[1] == "f18.10" && f[2] == "f18.10")
+      platform::write_fmt(unit, "(a4,3(2x,f18.10))", s(i), x(i), y(i), z(i));
+    else  // a coordinate too wide for its 18 columns gets the columns it needs
+      platform::write_fmt(unit, "(a4,2x," + f[0] + ",2x," + f[1] + ",2x," + f[2] + ")", s(i), x(i), y(i), z(i));
+  }
   platform::flush_unit(unit);
 }
 
@@ -53,6 +62,7 @@ void readxyz(int unit, int& nat, std::string& title, ArrayView<std::string> sloc
   platform::require_lengths(sloc, 4, "sloc");
   platform::assign(title, "");
   platform::read_free(unit, nat);
+  counts::check_count(unit, nat, "atom count");
   const auto s = platform::leading(sloc, nat, "sloc");
   const auto x = platform::leading(xloc, nat, "xloc");
   const auto y = platform::leading(yloc, nat, "yloc");
@@ -67,11 +77,13 @@ void readxyza(int unit, int& nat, std::string& txyzloc, Array<std::string>& sloc
   platform::require_min_length(txyzloc, 80, "txyzloc");
   txyzloc.replace(0, 80, 80, ' ');
   platform::read_free(unit, nat);
-  const int n = nat > 0 ? nat : 0;
-  platform::allocate_new(sloc, n, "sloc");
-  platform::allocate_new(xloc, n, "xloc");
-  platform::allocate_new(yloc, n, "yloc");
-  platform::allocate_new(zloc, n, "zloc");
+  // The count is refused before it sizes anything: each atom needs a record of its own.
+  counts::check_count(unit, nat, "atom count");
+  counts::check_room(unit, nat, "atom count");
+  platform::allocate_new(sloc, nat, "sloc");
+  platform::allocate_new(xloc, nat, "xloc");
+  platform::allocate_new(yloc, nat, "yloc");
+  platform::allocate_new(zloc, nat, "zloc");
   sloc.fill(std::string(4, ' '));
 
   std::string line80(80, ' ');

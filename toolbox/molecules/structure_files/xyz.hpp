@@ -1,5 +1,7 @@
 // XYZ molecular-structure frames: atom count, title, then one line per atom with its symbol and
 // Cartesian coordinates (Angstrom). A file of several frames is read or written frame by frame.
+// A negative atom count, or one the rest of the file cannot hold, stops the run naming the file
+// and the line; a coordinate too wide for its 18 columns is written in the columns it needs.
 #pragma once
 
 #include <string>
