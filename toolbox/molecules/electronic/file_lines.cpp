@@ -97,17 +97,6 @@ std::optional<double> parse_real(std::string_view field) {
 
 LineReader::LineReader(int unit, std::string_view what) : stream_(&platform::unit_stream(unit)), what_(what) {}
 
-bool LineReader::next(std::string_view& record) {
-  if (!stream_->next_record(record)) {
-    backed_ = false;
-    return false;
-  }
-  if (!backed_) ++line_;
-  backed_ = false;
-  record = without_cr(record);
-  return true;
-}
-
 bool LineReader::next_nonblank(std::string_view& record) {
   while (next(record))
     if (!is_blank(record)) return true;

@@ -50,7 +50,16 @@ class LineReader {
   LineReader(int unit, std::string_view what);
 
   // The next record (carriage return removed); false at the end of the file.
-  bool next(std::string_view& record);
+  bool next(std::string_view& record) {
+    if (!stream_->next_record(record)) {
+      backed_ = false;
+      return false;
+    }
+    line_ += backed_ ? 0 : 1;
+    backed_ = false;
+    if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
+    return true;
+  }
   // The next record that is not blank; false at the end of the file.
   bool next_nonblank(std::string_view& record);
   // The next record, which must exist: the end of the file stops the run, saying what was expected.

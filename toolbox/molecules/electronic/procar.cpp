@@ -134,14 +134,16 @@ void read_band(LineReader& in, const Counts& counts, int s, int b, bool store, c
   for (int i = 1; i <= counts.nions; ++i) {
     record = in.need("the record of ion " + std::to_string(i));
     Fields f = ion_record(in, record, i, "record");
-    if (f.count_left() != 10)
+    std::array<std::string_view, 10> fields;
+    for (std::string_view& field : fields) field = f.next();
+    if (fields[9].empty() || !f.next().empty())
       in.fail("expected the ion number, 9 orbital values and the total in the record of ion " + std::to_string(i),
               record);
     for (int col = 1; col <= 9; ++col) {
-      const double value = in.real_field(f.next(), "an orbital value", record);
+      const double value = in.real_field(fields[static_cast<std::size_t>(col - 1)], "an orbital value", record);
       if (store) out.c2mo(s, b, 9 * (i - 1) + col) = value;
     }
-    (void)in.real_field(f.next(), "the ion's total", record);
+    (void)in.real_field(fields[9], "the ion's total", record);
   }
   if (in.next_nonblank(record) && !starts_with_word(record, "tot")) in.back();
 
@@ -211,10 +213,21 @@ void read_procar(std::string_view fname, int unit, ArrayView<double, 3> c2mo_in,
       if (!number || *number != j)
         in.fail("expected the line of k-point " + std::to_string(j) + " ('k-point " + std::to_string(j) + " : ...')",
                 record);
+      // The chosen k-point is read and checked record by record; so is the first band of the
+      // file, which tells the layout. Other bands are passed over.
       const bool store = j == kpsel;
-      if (store || (s == 1 && j == 1)) {
-        for (int b = 1; b <= counts.nbands; ++b) read_band(in, counts, s, b, store, out, layout);
-      } else if (const int bands = pass_kpoint(in); bands != counts.nbands) {
+      int bands = 0;
+      if (store) {
+        for (int b = 1; b <= counts.nbands; ++b) read_band(in, counts, s, b, true, out, layout);
+        bands = counts.nbands;
+      } else {
+        if (layout == PhaseBlock::unknown && counts.nbands > 0) {
+          read_band(in, counts, s, 1, false, out, layout);
+          bands = 1;
+        }
+        bands += pass_kpoint(in);
+      }
+      if (bands != counts.nbands) {
         in.fail("k-point " + std::to_string(j) + " holds " + std::to_string(bands) +
                 " band records where the counts line gives " + std::to_string(counts.nbands));
       }
