@@ -8,6 +8,7 @@
 // many records as it needs and the rest of the last record is passed over; "r*value" stands for r
 // copies, "r*" and an empty value between two commas for values left unchanged; "/" ends the read,
 // leaving the remaining targets unchanged. A text value is one word, or a quoted text.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -52,11 +53,22 @@ void write_list(RecordStream& out, std::span<const OutValue> values, std::source
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-// gfortran takes a semicolon as a comma.
-bool is_comma(char c) { return c == ',' || c == ';'; }
-bool ends_value(char c) { return is_blank(c) || is_comma(c) || c == '/'; }
+// Character classes of free-form input, one table look-up a character.
+enum : std::uint8_t { blank = 1, comma = 2, slash = 4, digit = 8 };
+constexpr std::array<std::uint8_t, 256> classes = [] {
+  std::array<std::uint8_t, 256> t{};
+  t[' '] = t['\t'] = t['\r'] = blank;
+  t[','] = t[';'] = comma;  // gfortran takes a semicolon as a comma
+  t['/'] = slash;
+  for (int c = '0'; c <= '9'; ++c) t[static_cast<std::size_t>(c)] = digit;
+  return t;
+}();
+constexpr std::uint8_t ends = blank | comma | slash;
+std::uint8_t class_of(char c) { return classes[static_cast<unsigned char>(c)]; }
+bool is_blank(char c) { return (class_of(c) & blank) != 0; }
+bool is_digit(char c) { return (class_of(c) & digit) != 0; }
+bool is_comma(char c) { return (class_of(c) & comma) != 0; }
+bool ends_value(char c) { return (class_of(c) & ends) != 0; }
 
 class ListReader {
  public:
@@ -67,7 +79,7 @@ class ListReader {
     if (!fields::next_record(in_, rec_)) return end_of_file();
     for (std::size_t item = 0; item < targets_.size(); ++item) {
       if (repeat_left_ == 0) {
-        const Next next = next_value();
+        const Next next = next_value(targets_[item]);
         if (next == Next::end_of_file) return end_of_file();
         if (next == Next::slash) return {};
       }
@@ -82,7 +94,8 @@ class ListReader {
   enum class Next { value, slash, end_of_file };
 
   // Finds the next value (or null value) and its repeat count; sets value_, null_, repeat_left_.
-  Next next_value() {
+  // A plain decimal for a double target is read at once (scanned_).
+  Next next_value(const InRef& target) {
     for (;;) {
       while (pos_ < rec_.size() && is_blank(rec_[pos_])) ++pos_;
       if (pos_ >= rec_.size()) {
@@ -100,12 +113,26 @@ class ListReader {
       ++pos_;
       if (after_value_) {  // the separator after the previous value: look further
         after_value_ = false;
-        return next_value();
+        return next_value(target);
       }
       null_ = true;
       return Next::value;
     }
-    // A repeat count "r*".
+    has_scanned_ = false;
+    if (target.kind == Kind::real8 && (is_digit(c) || c == '-' || c == '.')) {
+      const char* first = rec_.data() + pos_;
+      const char* last = rec_.data() + rec_.size();
+      const char* end = fields::scan_decimal(first, last, scanned_);
+      if (end != nullptr && (end == last || ends_value(*end))) {
+        value_ = std::string_view(first, static_cast<std::size_t>(end - first));
+        pos_ += value_.size();
+        is_quoted_ = false;
+        has_scanned_ = true;
+        after_value_ = true;
+        return Next::value;
+      }
+    }
+    // A repeat count "r*": digits and a star at the start of a word.
     std::size_t p = pos_;
     while (p < rec_.size() && is_digit(rec_[p])) ++p;
     if (p > pos_ && p < rec_.size() && rec_[p] == '*') {
@@ -155,9 +182,12 @@ class ListReader {
       value_ = quoted_;
       return;
     }
-    const std::size_t start = pos_;
-    while (pos_ < rec_.size() && !ends_value(rec_[pos_])) ++pos_;
-    value_ = rec_.substr(start, pos_ - start);
+    const char* const first = rec_.data() + pos_;
+    const char* const last = rec_.data() + rec_.size();
+    const char* p = first;
+    while (p != last && !ends_value(*p)) ++p;
+    value_ = std::string_view(first, static_cast<std::size_t>(p - first));
+    pos_ += value_.size();
   }
 
   bool store(const InRef& t, std::size_t item) {
@@ -173,6 +203,10 @@ class ListReader {
       }
       case Kind::real4:
       case Kind::real8: {
+        if (has_scanned_ && t.kind == Kind::real8) {
+          *static_cast<double*>(t.target) = scanned_;
+          return true;
+        }
         double v = 0;
         if (is_quoted_ || value_.empty() || !fields::parse_real(value_, 0, t.kind == Kind::real4, false, v))
           return bad("Bad real number in item ", " of list input", item);
@@ -222,6 +256,8 @@ class ListReader {
   bool null_ = false;
   bool is_quoted_ = false;
   bool after_value_ = false;
+  bool has_scanned_ = false;  // value_ is a plain decimal, already read into scanned_
+  double scanned_ = 0;
   const char* bad_repeat_ = nullptr;  // the message of a bad repeat count
   IoStatus status_;
 };

@@ -1,7 +1,10 @@
 #include "platform/layout_fields.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -66,11 +69,175 @@ bool parse_integer(std::string_view field, std::int64_t& value) {
   return true;
 }
 
+// --- plain decimals with integers ---------------------------------------------------------------
+//
+// A decimal of at most 19 significant digits is n * 10^q with n < 2^64. For 0 <= q <= 27, n * 5^q
+// is an exact integer of at most 127 bits; for -27 <= q < 0, n * 2^s / 5^-q is one division whose
+// quotient keeps more than 53 bits and whose remainder says whether anything was dropped. Either
+// is rounded once to 53 bits, ties to even: the correctly rounded double, as from_chars gives it.
+
+namespace {
+
+__extension__ typedef unsigned __int128 u128;
+
+constexpr std::uint64_t pow5[28] = {
+    1ull, 5ull, 25ull, 125ull, 625ull, 3125ull, 15625ull, 78125ull, 390625ull, 1953125ull,
+    9765625ull, 48828125ull, 244140625ull, 1220703125ull, 6103515625ull, 30517578125ull,
+    152587890625ull, 762939453125ull, 3814697265625ull, 19073486328125ull, 95367431640625ull,
+    476837158203125ull, 2384185791015625ull, 11920928955078125ull, 59604644775390625ull,
+    298023223876953125ull, 1490116119384765625ull, 7450580596923828125ull};
+
+int bit_width(u128 x) {
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  return high != 0 ? 128 - std::countl_zero(high) : static_cast<int>(std::bit_width(static_cast<std::uint64_t>(x)));
+}
+
+// x * 2^e rounded to a double, ties to even; `sticky` says that x was itself rounded down (some
+// value below its last bit was dropped). The result is a normal double for the ranges used here.
+double round_to_double(u128 x, int e, bool sticky) {
+  const int width = bit_width(x);
+  std::uint64_t mantissa;
+  if (width <= 53) {
+    mantissa = static_cast<std::uint64_t>(x) << (53 - width);
+    e -= 53 - width;
+  } else {
+    const int drop = width - 53;
+    mantissa = static_cast<std::uint64_t>(x >> drop);
+    const u128 dropped = x & ((u128{1} << drop) - 1);
+    const u128 half = u128{1} << (drop - 1);
+    if (dropped > half || (dropped == half && (sticky || (mantissa & 1) != 0))) ++mantissa;
+    e += drop;
+    if (mantissa == (std::uint64_t{1} << 53)) {
+      mantissa >>= 1;
+      ++e;
+    }
+  }
+  // mantissa in [2^52, 2^53): the value is mantissa * 2^e
+  const auto biased = static_cast<std::uint64_t>(e + 52 + 1023);
+  return std::bit_cast<double>((biased << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
+}
+
+// n / d for n < d * 2^64, quotient and remainder.
+std::uint64_t divide(u128 n, std::uint64_t d, std::uint64_t& remainder) {
+#if defined(__x86_64__)
+  std::uint64_t q;
+  std::uint64_t r;
+  __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(static_cast<std::uint64_t>(n)), "d"(static_cast<std::uint64_t>(n >> 64)), "rm"(d));
+  remainder = r;
+  return q;
+#else
+  const auto q = static_cast<std::uint64_t>(n / d);
+  remainder = static_cast<std::uint64_t>(n - static_cast<u128>(q) * d);
+  return q;
+#endif
+}
+
+// n * 10^q as a double, or false when this cannot be done exactly here.
+bool decimal_to_double(std::uint64_t n, int q, double& value) {
+  if (n == 0) {
+    value = 0;
+    return true;
+  }
+  if (q >= 0) {
+    if (q > 27) return false;
+    value = round_to_double(static_cast<u128>(n) * pow5[q], q, false);
+    return true;
+  }
+  const int j = -q;
+  if (j > 27) return false;
+  const std::uint64_t den = pow5[j];
+  // A quotient of 55 to 56 bits: enough for the rounding bit, and below 2^64.
+  const int shift = std::max(0, static_cast<int>(std::bit_width(den)) + 55 - static_cast<int>(std::bit_width(n)));
+  std::uint64_t rem;
+  const std::uint64_t quotient = divide(static_cast<u128>(n) << shift, den, rem);
+  value = round_to_double(quotient, -shift - j, rem != 0);
+  return true;
+}
+
+}  // namespace
+
+// Eight characters at p as one little-endian word: whether all are digits, and their value.
+std::uint64_t load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+bool eight_digits(std::uint64_t v) {
+  return (((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
+          0x3333333333333333);
+}
+std::uint64_t value8(std::uint64_t v) {
+  v -= 0x3030303030303030;
+  v = (v * 10) + (v >> 8);  // pairs of digits
+  return (((v & 0x000000FF000000FF) * 0x000F424000000064) + (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
+         32;
+}
+
+// The digits at p, accumulated into n (wrapping beyond 19 digits, which the caller refuses).
+[[gnu::always_inline]] inline const char* digits_into(const char* p, const char* end, std::uint64_t& n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      const std::uint64_t v = load8(p);
+      if (!eight_digits(v)) break;
+      n = n * 100000000 + value8(v);
+      p += 8;
+    }
+  }
+  for (; p != end; ++p) {
+    const auto d = static_cast<unsigned char>(*p - '0');
+    if (d > 9) break;
+    n = n * 10 + d;
+  }
+  return p;
+}
+
+const char* scan_decimal(const char* p, const char* end, double& value) {
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const char* const start = p;
+  while (p != end && *p == '0') ++p;  // leading zeros are not significant
+  std::uint64_t n = 0;
+  const char* q = digits_into(p, end, n);
+  auto significant = static_cast<int>(q - p);
+  bool any = q != start;
+  int scale = 0;
+  p = q;
+  if (p != end && *p == '.') {
+    ++p;
+    const char* fraction = p;
+    if (n == 0)
+      while (p != end && *p == '0') ++p;  // zeros after the point before the first digit
+    q = digits_into(p, end, n);
+    significant += static_cast<int>(q - p);
+    scale = -static_cast<int>(q - fraction);
+    any = any || q != fraction;
+    p = q;
+  }
+  if (!any || significant > 19) return nullptr;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool exp_negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+      exp_negative = *p == '-';
+      ++p;
+    }
+    std::uint64_t exponent = 0;
+    q = digits_into(p, end, exponent);
+    if (q == p || q - p > 5) return nullptr;
+    p = q;
+    scale += exp_negative ? -static_cast<int>(exponent) : static_cast<int>(exponent);
+  }
+  double v;
+  if (!decimal_to_double(n, scale, v)) return nullptr;
+  value = negative ? -v : v;
+  return p;
+}
+
 namespace {
 
 // The common case straight to from_chars: blanks only around the number, a point, no exponent
 // letter other than E and no leading '+'. False when the field needs the general reading.
-bool parse_plain_real(std::string_view field, bool single, double& value) {
+bool parse_plain_real(std::string_view field, int implied, bool single, double& value) {
   std::size_t a = 0;
   std::size_t b = field.size();
   while (a < b && field[a] == ' ') ++a;
@@ -79,8 +246,9 @@ bool parse_plain_real(std::string_view field, bool single, double& value) {
   const char* first = field.data() + a;
   const char* last = field.data() + b;
   if (!is_digit(*first) && *first != '-' && *first != '.') return false;
-  if (std::string_view(first, static_cast<std::size_t>(last - first)).find('.') == std::string_view::npos)
-    return false;  // implied decimals, or an integer-looking free-form value: the general path
+  if (implied > 0 && std::string_view(first, static_cast<std::size_t>(last - first)).find('.') == std::string_view::npos)
+    return false;  // no point: the last `implied` digits are decimals, for the general path
+  if (!single && scan_decimal(first, last, value) == last) return true;
   if (single) {
     float f = 0;
     const auto r = std::from_chars(first, last, f);
@@ -95,7 +263,7 @@ bool parse_plain_real(std::string_view field, bool single, double& value) {
 }  // namespace
 
 bool parse_real(std::string_view field, int implied, bool single, bool in_layout, double& value) {
-  if (parse_plain_real(field, single, value)) return true;
+  if (parse_plain_real(field, implied, single, value)) return true;
   return reference::parse_real(field, implied, single, in_layout, value);
 }
 

@@ -31,6 +31,11 @@ namespace reference {
 bool parse_real(std::string_view field, int implied, bool single, bool in_layout, double& value);
 }  // namespace reference
 
+// A plain decimal at p: [-]digits[.digits][(e|E)[+|-]digits], at most 19 significant digits and
+// a decimal exponent within 27 of them, read into the correctly rounded double. The end of the
+// number, or nullptr when the text is not such a decimal (the caller then reads it otherwise).
+const char* scan_decimal(const char* p, const char* end, double& value);
+
 // A logical field: optional blanks, an optional point, then T or F (any case), the rest ignored.
 bool parse_logical(std::string_view field, bool& value);
 

@@ -142,10 +142,28 @@ inline bool parse_agrees(std::string_view text, int implied, bool single, bool i
 inline std::string text_of(double v, Values& r) {
   std::string s;
   const std::uint64_t pick = r.draw();
-  switch (pick % 4) {
+  switch (pick % 6) {
     case 0:
       platform::numfmt::put_list_real8(s, v);
       break;
+    case 4: {  // random digits (1 to 21), a point somewhere, an exponent near them
+      const int count = 1 + static_cast<int>((pick >> 8) % 21);
+      const int point = static_cast<int>((pick >> 16) % static_cast<std::uint64_t>(count + 1));
+      if ((pick >> 24) & 1) s += '-';
+      for (int k = 0; k < count; ++k) {
+        if (k == point) s += '.';
+        s += static_cast<char>('0' + r.draw() % 10);
+      }
+      if ((pick >> 25) & 1) s += ((pick >> 26) & 1 ? "e" : "E") + std::to_string(static_cast<int>((pick >> 32) % 80) - 40);
+      break;
+    }
+    case 5: {  // a large integer halfway between two doubles, or next to such a midpoint
+      const int k = 1 + static_cast<int>((pick >> 8) % 11);
+      const std::uint64_t odd = (r.draw() | (std::uint64_t{1} << 52)) & ((std::uint64_t{1} << 53) - 1);
+      const std::uint64_t mid = ((2 * odd + 1) << (k - 1)) + (static_cast<std::uint64_t>((pick >> 16) % 3) - 1);
+      s = std::to_string(mid) + ((pick >> 20) & 1 ? ".0" : "");
+      break;
+    }
     case 1:
       platform::numfmt::put_fixed(s, v, 0, static_cast<int>((pick >> 8) % 20));
       break;
