@@ -95,7 +95,7 @@ TEST(ReadMolV2000, Culgi09Sample) {
   EXPECT_DOUBLE_EQ(m.xloc(1), 0.3670);
   EXPECT_DOUBLE_EQ(m.yloc(1), 1.7596);
   EXPECT_DOUBLE_EQ(m.zloc(18), -3.6843);
-  // M  CHG  2  18  -1  19   1; the charge columns of the atom block are not read.
+  // M  CHG  2  18  -1  19   1, which supersedes the charge codes of the atom block
   for (int i = 1; i <= 20; ++i) {
     const int expected = i == 18 ? -1 : i == 19 ? 1 : 0;
     EXPECT_EQ(m.chargeat(i), expected) << "atom " << i;
@@ -113,6 +113,15 @@ TEST(ReadMolV2000, Culgi09Sample) {
   EXPECT_TRUE(m.bound(18, 7));
   EXPECT_FALSE(m.bound(1, 3));
   EXPECT_FALSE(m.bound(1, 1));
+
+  // Without its M  CHG record the file's atom block gives the same charges: codes 5 (-1) and 3 (+1)
+  std::ifstream in(test_support::sample("/culgi_09.mol"));
+  std::string text;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("M  CHG", 0) != 0) text += line + "\n";
+  Molecule codes;
+  codes.read_text("culgi_codes.mol", text);
+  for (int i = 1; i <= 20; ++i) EXPECT_EQ(codes.chargeat(i), m.chargeat(i)) << "atom " << i;
 }
 
 TEST(ReadMolV2000, EthaneSampleHasBlankTitleAndNoCharges) {
@@ -160,7 +169,11 @@ TEST(ReadMolV2000, ChargeRecords) {
       {"later replaces", "M  CHG  1   2   3\nM  CHG  2   2  -2   3   1\n", {0, -2, 1, 0}},
       {"same record twice", "M  CHG  2   3   1   3  -1\n", {0, 0, -1, 0}},
       {"other properties", "M  ISO  1   1  13\nM  RAD  1   2   2\n\n   \nM  END\n", {0, 0, 0, 0}},
-      {"after M END", "M  END\n$$$$\n\n\n\n  0  0\nM  CHG  1   3  -1\nM  END\n", {0, 0, -1, 0}},
+      // Reading ends at the molecule's M  END: a later molecule's charges are its own
+      {"after M END", "M  END\n$$$$\n\n\n\n  0  0\nM  CHG  1   3  -1\nM  END\n", {0, 0, 0, 0}},
+      {"after $$$$ without M END", "$$$$\nM  CHG  1   3  -1\n", {0, 0, 0, 0}},
+      // Words longer than 20 characters outside the charge records change nothing
+      {"long words elsewhere", "M  ALS   1  2 F C   N   123456789012345678901\nM  END\n", {0, 0, 0, 0}},
       {"M CHG not first", "A  CHG  1   1   1\nM  XCHG 1   1   1\n", {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -184,13 +197,116 @@ TEST(ReadMolV2000, CountsLineFields) {
   EXPECT_EQ(m.tbondsloc(6, 2), 1);
   EXPECT_EQ(m.bonded_pairs(), 12);
 
-  // Counts of 100 or more touch: "100120" is one number, the next field becomes the bond count.
+  // Counts of 100 or more touch: "122121" is 122 atoms and 121 bonds, and so are atom numbers in
+  // the bond block ("100101" is atoms 100 and 101).
+  std::string chain = header(122, 121);
+  for (int i = 1; i <= 122; ++i) {
+    char atom[80];
+    std::snprintf(atom, sizeof atom, "%10.4f%10.4f%10.4f C   0  0  0  0  0  0  0  0  0  0  0  0\n", 1.5 * i, 0.0, 0.0);
+    chain += atom;
+  }
+  for (int i = 1; i <= 121; ++i) {
+    char bond[40];
+    std::snprintf(bond, sizeof bond, "%3d%3d%3d  0  0  0  0\n", i, i + 1, 1);
+    chain += bond;
+  }
+  chain += "M  END\n";
   Molecule big;
-  EXPECT_STOP(big.read_text("touching.mol", "t\n\n\n100120  7  0  0  0  0  0  0  0  0999 V2000\n"), 2,
-              "End of file");
-  EXPECT_EQ(big.nat, 100120);
-  EXPECT_EQ(big.nbonds, 7);
-  EXPECT_EQ(big.xloc.extent(), 100120);
+  big.read_text("touching.mol", chain);
+  EXPECT_EQ(big.nat, 122);
+  EXPECT_EQ(big.nbonds, 121);
+  EXPECT_EQ(big.xloc.extent(), 122);
+  EXPECT_DOUBLE_EQ(big.xloc(122), 183.0);
+  EXPECT_EQ(big.tbondsloc(100, 1), 100);
+  EXPECT_EQ(big.tbondsloc(100, 2), 101);
+  EXPECT_EQ(big.tbondsloc(100, 3), 1);
+  EXPECT_TRUE(big.bound(101, 100));
+  EXPECT_EQ(big.bonded_pairs(), 242);
+}
+
+TEST(ReadMolV2000, RecordsThatDoNotFollowTheColumns) {
+  // Hand-written records are read by their words; coordinates that touch by the columns.
+  const std::string text = "t\n\n\n2 1\n"
+                           "-1000.0000-1000.0000 2000.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "0.5 1.5D0 -2 Na 0 3\n"
+                           "1 2 1\n";
+  Molecule m;
+  m.read_text("handwritten.mol", text);
+  EXPECT_EQ(m.nat, 2);
+  EXPECT_EQ(m.nbonds, 1);
+  EXPECT_DOUBLE_EQ(m.xloc(1), -1000.0);
+  EXPECT_DOUBLE_EQ(m.yloc(1), -1000.0);
+  EXPECT_DOUBLE_EQ(m.zloc(1), 2000.0);
+  EXPECT_EQ(m.sloc(1), "Cl  ");
+  EXPECT_DOUBLE_EQ(m.yloc(2), 1.5);
+  EXPECT_EQ(m.sloc(2), "Na  ");
+  EXPECT_EQ(m.chargeat(2), 1);  // charge code 3
+  EXPECT_TRUE(m.bound(1, 2));
+}
+
+TEST(ReadMolV2000, AtomBlockChargeCodesWithoutChargeRecords) {
+  // Codes 0..7: 0, +3, +2, +1, 0 (doublet radical), -1, -2, -3
+  std::string text = header(8, 0);
+  for (int code = 0; code <= 7; ++code) {
+    char atom[80];
+    std::snprintf(atom, sizeof atom, "    0.0000    0.0000%10.4f N   0%3d  0  0  0  0  0  0  0  0  0  0\n", 1.0 * code,
+                  code);
+    text += atom;
+  }
+  const int expected[8] = {0, 3, 2, 1, 0, -1, -2, -3};
+  Molecule m;
+  m.read_text("codes.mol", text + "M  END\n");
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(m.chargeat(i), expected[i - 1]) << "atom " << i;
+  // One charge record supersedes every code of the block
+  Molecule n;
+  n.read_text("codes_chg.mol", text + "M  CHG  1   1   2\nM  END\n");
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(n.chargeat(i), i == 1 ? 2 : 0) << "atom " << i;
+}
+
+TEST(ReadMolV2000, TwoMoleculesOfOneFileAreReadOneAfterTheOther) {
+  const std::string first = header(2, 1) + "0 0 0 O\n1 0 0 H\n  1  2  1\nM  CHG  1   1  -1\nM  END\n";
+  const std::string second = "second\n OpenBabel\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                             "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                             "M  CHG  1   1   1\nM  END\n";
+  const std::string path = temp_path("two.mol");
+  put_file(path, first + second);
+  OpenUnit u(mol_unit, path);
+  Molecule a, b;
+  read_mol_v2000(mol_unit, a.nat, a.title, a.sloc, a.xloc, a.yloc, a.zloc, a.chargeat, a.nbonds, a.tbondsloc, a.bound);
+  read_mol_v2000(mol_unit, b.nat, b.title, b.sloc, b.xloc, b.yloc, b.zloc, b.chargeat, b.nbonds, b.tbondsloc, b.bound);
+  EXPECT_EQ(a.nat, 2);
+  EXPECT_EQ(a.chargeat(1), -1);
+  EXPECT_EQ(a.chargeat(2), 0);
+  EXPECT_EQ(b.title, platform::fixed("second", 80));
+  EXPECT_EQ(b.nat, 1);
+  EXPECT_EQ(b.sloc(1), "Na  ");
+  EXPECT_EQ(b.chargeat(1), 1);
+}
+
+// Counts that cannot be right stop before any array is created, naming the file and the line.
+TEST(ReadMolV2000, CountsTheFileCannotHold) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"negative atoms", "t\n\n\n -5  0  0  0  0  0  0  0  0  0999 V2000\n", "line 4: negative count of atoms -5"},
+      {"negative bonds", "t\n\n\n  1 -2\n0 0 0 C\n", "line 4: negative count of bonds -2"},
+      {"more than the file holds", "t\n\n\n999999  0  0  0  0  0  0  0  0999 V2000\n0 0 0 C\n",
+       "line 4: the counts line asks for 999 atoms and 999 bonds, more records than the file of"},
+      {"free-form huge count", "t\n\n\n 200000000 0\n",
+       "line 4: the counts line asks for 200000000 atoms and 0 bonds, more records than the file of 17 bytes holds"},
+      {"V3000", "t\n\n\n  0  0  0     0  0            999 V3000\n",
+       "line 4: a V3000 connection table, which this reader does not read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Molecule m;
+    EXPECT_STOP(m.read_text("counts.mol", c.text), 2, c.message);
+    EXPECT_FALSE(m.xloc.allocated());
+    EXPECT_FALSE(m.bound.allocated());
+  }
 }
 
 TEST(ReadMolV2000, EmptyMolecule) {
@@ -279,7 +395,8 @@ TEST(ReadMolV2000, BondAtomOutsideTheMolecule) {
       // Both tested, the second first.
       {"both atoms", "  5  9  1\n", "Index '9' of dimension 2 of array 'bound'"},
       // Atom numbers of 100 or more touch: one number for the first atom.
-      {"touching atoms", "100101  1  0  0\n", "Index '100101' of dimension 1 of array 'bound'"},
+      // Atom numbers of 100 or more touch: read by their columns.
+      {"touching atoms", "100101  1  0  0\n", "Index '101' of dimension 2 of array 'bound' above upper bound of 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,7 +417,7 @@ TEST(ReadMolV2000, BadChargeRecords) {
   };
   const std::vector<Case> cases = {
       {"atom outside", "M  CHG  1   5   1\n", "Index '5' of dimension 1 of array 'chargeat' above upper bound of 4"},
-      {"too few words", "M  CHG  2   1   1\n", "of 'string' is less than one"},
+      {"too few words", "M  CHG  2   1   1\n", "c2i"},
       {"more than 48 pairs", many, "Index '101' of dimension 1 of array 'words' above upper bound of 100"},
       {"word of 21 characters", "M  CHG  1   1   123456789012345678901\n", "'cvar'"},
   };
@@ -322,11 +439,14 @@ TEST(ReadMolV2000, MissingOrUnreadableRecords) {
   };
   const std::vector<Case> cases = {
       {"empty file", "", "End of file"},
-      {"no counts line", "t\n\n\n", "End of file"},
-      {"unreadable count", "t\n\n\n  a  1\n", "Bad integer"},
-      {"short atom block", header(2, 0) + "0 0 0 C\n", "End of file"},
-      {"unreadable coordinate", header(1, 0) + "0 x 0 C\n", "Bad real"},
-      {"short bond block", header(2, 2) + "0 0 0 C\n1 0 0 C\n  1  2  1\n", "End of file"},
+      {"no counts line", "t\n\n\n", "End of file in the counts line: unit 23, file '"},
+      {"unreadable count", "t\n\n\n  a  1\n", "line 4: cannot read the atom and bond counts: \"a  1\""},
+      {"short atom block", header(2, 0) + "0 0 0 C\n", "End of file in the atom block"},
+      {"unreadable coordinate", header(1, 0) + "0 x 0 C\n",
+       "line 5: cannot read the coordinates and the symbol of an atom: \"0 x 0 C\""},
+      {"short bond block", header(2, 2) + "0 0 0 C\n1 0 0 C\n  1  2  1\n", "End of file in the bond block"},
+      {"unreadable bond", header(2, 1) + "0 0 0 C\n1 0 0 C\n  1  x  1\n",
+       "line 7: cannot read the two atoms and the type of a bond: \"1  x  1\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,8 @@
 // MDL MOL V2000 molecules: header block, counts line, atom block, bond block and the property
-// lines that follow. The records are read as blank-separated values, not by the format's fixed
-// columns, so fields that touch (counts or atom numbers of 100 or more) run together.
+// lines up to the molecule's "M  END". The counts line, the atom block and the bond block are read
+// by the format's fixed columns, so that fields that touch (counts or atom numbers of 100 or more)
+// are told apart; a record that does not follow the columns (a hand-written file) is read by its
+// blank-separated words.
 #pragma once
 
 #include <string>
@@ -13,11 +15,14 @@ namespace toolbox_molecules {
 // not exist on entry; the caller owns them afterwards):
 //   sloc(nat)            element symbols as read, texts of 4 characters
 //   xloc, yloc, zloc(nat) coordinates (Angstrom)
-//   chargeat(nat)        formal charges from the "M  CHG" records, 0 for atoms they do not name
+//   chargeat(nat)        formal charges from the "M  CHG" records, 0 for atoms they do not name;
+//                        without any such record, the charge codes of the atom block
 //   tbondsloc(nbonds, 3) per bond: first atom, second atom, bond type
 //   bound(nat, nat)      true for both (i, j) and (j, i) of every bond
-// The title receives record 1 read as 80 columns of text. Every record after the bond block is
-// read up to the end of the file, so the charge records of a later molecule apply as well.
+// The title receives record 1 read as 80 columns of text. Reading ends after this molecule's
+// "M  END" (or a "$$$$" line, or the end of the file), so a later molecule of the same file is
+// left unread. Negative counts, counts the file cannot hold, a V3000 table and records that
+// cannot be read stop the run naming the file, the line and the text, before arrays are made.
 void read_mol_v2000(int unit, int& nat, std::string& title, platform::Array<std::string>& sloc,
                     platform::Array<double>& xloc, platform::Array<double>& yloc,
                     platform::Array<double>& zloc, platform::Array<int>& chargeat, int& nbonds,
