@@ -152,9 +152,25 @@ constexpr char two_digits[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Exactly eight decimal digits of v < 10^8 at p, in 32-bit steps of two digits.
+void put_eight(char* p, std::uint32_t v) {
+  const std::uint32_t high = v / 10000;
+  const std::uint32_t low = v % 10000;
+  std::memcpy(p, two_digits + 2 * (high / 100), 2);
+  std::memcpy(p + 2, two_digits + 2 * (high % 100), 2);
+  std::memcpy(p + 4, two_digits + 2 * (low / 100), 2);
+  std::memcpy(p + 6, two_digits + 2 * (low % 100), 2);
+}
+
 // The `count` last decimal digits of n, zero-padded, at p[0..count).
 void put_digits(char* p, std::uint64_t n, int count) {
   char* q = p + count;
+  while (count >= 8) {
+    q -= 8;
+    put_eight(q, static_cast<std::uint32_t>(n % 100000000));
+    n /= 100000000;
+    count -= 8;
+  }
   while (count >= 2) {
     const auto r = static_cast<std::size_t>(n % 100);
     n /= 100;
