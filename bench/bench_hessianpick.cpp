@@ -1,28 +1,45 @@
-// One Hessianpick run on a 1000-atom structure with 299 SELECTCAR records.
+// Hessianpick on a 1000-atom structure with 299 SELECTCAR records: the run inside this process,
+// and the whole process as a user starts it (fork, exec, loading, the run, exit), timed by the
+// wall clock. The program is found beside this benchmark's build folder (../tools/Hessianpick),
+// or at the path in the environment variable HESSIANPICK_EXE.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
 
 #include "platform/args.hpp"
 #include "platform/units.hpp"
 #include "tools/hessianpick.hpp"
 
+extern char** environ;
+
 namespace {
 
 struct Fixture {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "hessianpick-bench";
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("hessianpick-bench-" + std::to_string(getpid()));
   std::string structure = (dir / "CONTCAR").string();
   std::string selection = (dir / "SELECTCAR").string();
 
-  Fixture() {
+  // `cell` "cubic" or "hexagonal": the second exercises the general minimum-image search.
+  explicit Fixture(const std::string& cell = "cubic") {
     std::filesystem::create_directories(dir);
     std::mt19937 engine(7);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     std::ofstream poscar(structure);
-    poscar << "bench box\n   1.0\n  30.0 0.0 0.0\n  0.0 30.0 0.0\n  0.0 0.0 30.0\n   Pt   O\n   800  200\n"
-              "Selective dynamics\nDirect\n";
+    poscar << "bench box\n   1.0\n";
+    if (cell == "cubic")
+      poscar << "  30.0 0.0 0.0\n  0.0 30.0 0.0\n  0.0 0.0 30.0\n";
+    else
+      poscar << "  32.0 0.0 0.0\n  16.0 27.712812921102035 0.0\n  0.0 0.0 30.0\n";
+    poscar << "   Pt   O\n   800  200\nSelective dynamics\nDirect\n";
+    poscar.precision(16);
     for (int i = 0; i < 1000; ++i) poscar << "  " << u(engine) << "  " << u(engine) << "  " << u(engine) << "  T T T\n";
     std::ofstream selectcar(selection);
     for (int k = 1; k <= 299; ++k) selectcar << (k * 3) << "  " << (k % 7 == 0 ? -1.0 : 2.5) << "\n";
@@ -31,7 +48,7 @@ struct Fixture {
 };
 
 void BM_Hessianpick1000Atoms299Records(benchmark::State& state) {
-  Fixture fixture;
+  Fixture fixture(state.range(0) == 0 ? "cubic" : "hexagonal");
   const char* argv[] = {"Hessianpick", "-POS", fixture.structure.c_str(), "-V", fixture.selection.c_str()};
   platform::set_command_line(5, argv);
   for (auto _ : state) {
@@ -41,6 +58,39 @@ void BM_Hessianpick1000Atoms299Records(benchmark::State& state) {
   }
   platform::units_end_of_run(false);
 }
-BENCHMARK(BM_Hessianpick1000Atoms299Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hessianpick1000Atoms299Records)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+std::string program_path() {
+  if (const char* given = std::getenv("HESSIANPICK_EXE")) return given;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe");
+  return (self.parent_path().parent_path() / "tools" / "Hessianpick").string();
+}
+
+// One process of the tool, standard output to /dev/null; its exit status.
+int run_process(const std::string& program, const Fixture& fixture) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const std::string dir = fixture.dir.string();
+  std::string args[] = {"Hessianpick", "-POS", fixture.structure, "-V", fixture.selection};
+  char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) return -1;
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_HessianpickWholeProcess(benchmark::State& state) {
+  Fixture fixture(state.range(0) == 0 ? "cubic" : "hexagonal");
+  const std::string program = program_path();
+  if (run_process(program, fixture) != 0) {
+    state.SkipWithError(("cannot run " + program).c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(run_process(program, fixture));
+}
+BENCHMARK(BM_HessianpickWholeProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -146,61 +147,82 @@ Lattice read_lattice(int unit, const std::string& posfile) {
   return cell;
 }
 
-// Nearest integer of t, ties to even (the adding of 1.5 * 2^52 leaves the integer part); far
-// values are integers already.
+// Nearest integer of t, ties to even: adding 1.5 * 2^52 leaves no fraction to round. Exact for
+// |t| < 2^51; the selection takes another road when a fraction is that large.
 inline double nearest_integer(double t) {
   constexpr double shifter = 0x1.8p52;
-  return std::abs(t) < 0x1p51 ? (t + shifter) - shifter : t;
+  return (t + shifter) - shifter;
 }
 
 // Positions of the atoms, Cartesian (Angstrom) and fractional, in arrays of their own.
 struct Positions {
   std::vector<double> cart[3];
   std::vector<double> frac[3];
+  bool far_fractions = false;  // a fraction of 2^50 or more in magnitude
 };
+
+// Whether some image of atom j, among the translations whose fractions stay within `window` of
+// the separation, lies within `radius` of atom q (0-based). Each image is measured in Cartesian
+// coordinates, from the difference of the two positions minus the lattice translation.
+bool image_within(const Lattice& cell, const Positions& at, int q, int j, double radius, const double window[3],
+                  bool exact_rounding) {
+  double lo[3], hi[3];
+  for (int i = 0; i < 3; ++i) {
+    const double t = at.frac[i][q] - at.frac[i][j];
+    const double shift = exact_rounding ? std::nearbyint(t) : nearest_integer(t);
+    const double rest = t - shift;
+    lo[i] = shift + std::ceil(rest - window[i]);
+    hi[i] = shift + std::floor(rest + window[i]);
+  }
+  const double dx = at.cart[0][q] - at.cart[0][j], dy = at.cart[1][q] - at.cart[1][j],
+               dz = at.cart[2][q] - at.cart[2][j];
+  const double* a1 = cell.vectors[0];
+  const double* a2 = cell.vectors[1];
+  const double* a3 = cell.vectors[2];
+  for (double n1 = lo[0]; n1 <= hi[0]; ++n1)
+    for (double n2 = lo[1]; n2 <= hi[1]; ++n2)
+      for (double n3 = lo[2]; n3 <= hi[2]; ++n3) {
+        const double ex = dx - (n1 * a1[0] + n2 * a2[0] + n3 * a3[0]);
+        const double ey = dy - (n1 * a1[1] + n2 * a2[1] + n3 * a3[1]);
+        const double ez = dz - (n1 * a1[2] + n2 * a2[2] + n3 * a3[2]);
+        if (std::sqrt(ex * ex + ey * ey + ez * ez) <= radius) return true;
+      }
+  return false;
+}
+
+// For every atom j, the largest of |(f_q - f_j)_i - nearest integer| / window_i over the three
+// fractions i: a loop without branches, which the compiler turns into vector instructions.
+void fraction_distances(const double* __restrict f0, const double* __restrict f1, const double* __restrict f2,
+                        int q, const double inverse_window[3], int nat, double* __restrict out) {
+  const double p0 = f0[q], p1 = f1[q], p2 = f2[q];
+  const double s0 = inverse_window[0], s1 = inverse_window[1], s2 = inverse_window[2];
+  for (int j = 0; j < nat; ++j) {
+    const double t0 = p0 - f0[j], t1 = p1 - f1[j], t2 = p2 - f2[j];
+    const double u0 = t0 - nearest_integer(t0), u1 = t1 - nearest_integer(t1), u2 = t2 - nearest_integer(t2);
+    out[j] = std::max(std::max(std::abs(u0) * s0, std::abs(u1) * s1), std::abs(u2) * s2);
+  }
+}
 
 // Marks in `mark` every atom j whose nearest periodic image of atom p lies within `radius`.
 // Fractions are compared first: an image n of atom j can only be within the radius when each
 // fraction of the separation, (f_p - f_j - n)_i, is at most radius * reach_i; most atoms fail
-// that at once. The images that pass are measured in Cartesian coordinates, from the difference
-// of the two positions minus the lattice translation, and the shortest decides.
-void mark_within(const Lattice& cell, const Positions& at, int nat, int p, double radius, int* mark) {
-  double window[3];
-  for (int i = 0; i < 3; ++i) window[i] = radius * cell.reach[i] * (1 + 1e-9) + 1e-12;
-  const double* fp[3] = {at.frac[0].data(), at.frac[1].data(), at.frac[2].data()};
-  const double* rp[3] = {at.cart[0].data(), at.cart[1].data(), at.cart[2].data()};
-  const int q = p - 1;
-  for (int j = 0; j < nat; ++j) {
-    double shift[3], rest[3];
-    bool near = true;
-    for (int i = 0; i < 3 && near; ++i) {
-      const double t = fp[i][q] - fp[i][j];
-      shift[i] = nearest_integer(t);
-      rest[i] = t - shift[i];
-      near = std::abs(rest[i]) <= window[i];
-    }
-    if (!near) continue;
-    const double dx = rp[0][q] - rp[0][j], dy = rp[1][q] - rp[1][j], dz = rp[2][q] - rp[2][j];
-    // Every lattice translation whose fractions stay within the window.
-    double lo[3], hi[3];
-    for (int i = 0; i < 3; ++i) {
-      lo[i] = shift[i] + std::ceil(rest[i] - window[i]);
-      hi[i] = shift[i] + std::floor(rest[i] + window[i]);
-    }
-    bool inside = false;
-    for (double n1 = lo[0]; n1 <= hi[0] && !inside; ++n1)
-      for (double n2 = lo[1]; n2 <= hi[1] && !inside; ++n2)
-        for (double n3 = lo[2]; n3 <= hi[2] && !inside; ++n3) {
-          const double* a1 = cell.vectors[0];
-          const double* a2 = cell.vectors[1];
-          const double* a3 = cell.vectors[2];
-          const double ex = dx - (n1 * a1[0] + n2 * a2[0] + n3 * a3[0]);
-          const double ey = dy - (n1 * a1[1] + n2 * a2[1] + n3 * a3[1]);
-          const double ez = dz - (n1 * a1[2] + n2 * a2[2] + n3 * a3[2]);
-          inside = std::sqrt(ex * ex + ey * ey + ez * ez) <= radius;
-        }
-    if (inside) mark[j] = 1;
+// that at once. The few that pass are measured image by image. `scratch` has room for nat values.
+void mark_within(const Lattice& cell, const Positions& at, int nat, int p, double radius, int* mark,
+                 std::vector<double>& scratch) {
+  double window[3], inverse_window[3];
+  for (int i = 0; i < 3; ++i) {
+    window[i] = radius * cell.reach[i] * (1 + 1e-9) + 1e-12;
+    inverse_window[i] = 1 / window[i];
   }
+  const int q = p - 1;
+  const bool exact = at.far_fractions;
+  double* measure = scratch.data();
+  if (exact)
+    std::fill(scratch.begin(), scratch.end(), 0.0);
+  else
+    fraction_distances(at.frac[0].data(), at.frac[1].data(), at.frac[2].data(), q, inverse_window, nat, measure);
+  for (int j = 0; j < nat; ++j)
+    if (measure[j] <= 1.0 && image_within(cell, at, q, j, radius, window, exact)) mark[j] = 1;
 }
 
 // SELECTCAR: one record per line, an atom index and a radius (free-form; a record holding the
@@ -328,6 +350,7 @@ void run() {
       for (int i = 0; i < 3; ++i)
         at.frac[i][k] = at.cart[0][k] * cell.inverse[0][i] + at.cart[1][k] * cell.inverse[1][i] +
                         at.cart[2][k] * cell.inverse[2][i];
+    for (int i = 0; i < 3; ++i) at.far_fractions = at.far_fractions || !(std::abs(at.frac[i][k]) < 0x1p50);
   }
 
   // 7. SELECTCAR records.
@@ -340,10 +363,11 @@ void run() {
   // tested against 1..nat as the records were read).
   Array<int> yttt("yttt", max_atoms);
   Array<double> rr("rr", max_atoms);
+  std::vector<double> scratch(static_cast<std::size_t>(nat));
   for (int k = 1; k <= n; ++k) {
     const int p = atom(k);
     yttt(p) = 1;
-    if (radius(k) >= 0) mark_within(cell, at, nat, p, radius(k), yttt.data());
+    if (radius(k) >= 0) mark_within(cell, at, nat, p, radius(k), yttt.data(), scratch);
   }
   // 9. Each listed atom keeps the radius of its last record.
   for (int k = 1; k <= n; ++k) rr(atom(k)) = radius(k);
