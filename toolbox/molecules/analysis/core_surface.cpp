@@ -1,8 +1,9 @@
 #include "toolbox/molecules/analysis/core_surface.hpp"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -91,7 +92,9 @@ class TangentPlaneScan {
         if (k == j) continue;
         const std::size_t kk = static_cast<std::size_t>(k);
         const double dx = x_[kk] - x_[jj], dy = y_[kk] - y_[jj], dz = z_[kk] - z_[jj];
-        by_distance.emplace_back(dx * dx + dy * dy + dz * dz, k);
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        // A coordinate that is not a number sorts last rather than breaking the ordering
+        by_distance.emplace_back(std::isnan(d2) ? std::numeric_limits<double>::infinity() : d2, k);
       }
       const auto cut = by_distance.begin() + near_width_;
       std::nth_element(by_distance.begin(), cut, by_distance.end());
