@@ -142,6 +142,12 @@ TEST(RwMosvasp, Failures) {
               "End of file");
   platform::close_unit(mos_unit);
   EXPECT_TRUE(scratch.dir.exists("MOsVASP.dat"));
+  // A negative count in the header.
+  scratch.dir.write("MOsVASP.dat", "Spin Polarized: F  Nbands:   -3  Nions:    1\n");
+  EXPECT_STOP(rw_mosvasp(mos_unit, "R2", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9), 2,
+              "unit 44, file 'MOsVASP.dat', line 1: negative count of bands or ions in the header: "
+              "Nbands -3, Nions 1");
+  platform::close_unit(mos_unit);
   // More slots than the tables.
   nbands = 1;
   Mos big(17, 1, 1);

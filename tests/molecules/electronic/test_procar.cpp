@@ -354,6 +354,20 @@ TEST(ReadProcar, RecordsOutOfPlaceStopWithTheLineAndTheText) {
   }
 }
 
+// Every band of a file has the phase block of the first one.
+TEST(ReadProcar, BandsLaidOutDifferently) {
+  InScratch scratch;
+  std::string text(vasp544_text);
+  const std::size_t second_phase = text.find("ion          s", text.find("band     2"));
+  text.erase(second_phase, text.rfind(" \n") - second_phase);
+  scratch.dir.write("PROCAR", text);
+  Projections p(1, 2, 2);
+  int nkpts = 0, nbands = 0, nions = 0;
+  platform::ConsoleCapture cap;
+  EXPECT_STOP(read_procar("PROCAR", procar_unit, p.c2mo, p.epsmo, p.occmo, 1, false, nkpts, nbands, nions), 2,
+              "band 2 is not laid out as the first band of the file (its phase block differs)");
+}
+
 // A k-point that is passed over must still hold the bands of the counts line.
 TEST(ReadProcar, SkippedKpointWithBandsMissing) {
   InScratch scratch;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/io.hpp"
+#include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
 #include "toolbox/molecules/electronic/orbitals.hpp"
@@ -94,6 +95,10 @@ void rw_mosvasp(int unit, std::string_view rw, ArrayView<double, 3> cmo_in, Arra
   } else if (mode == "R1" || mode == "R2") {
     std::string label16(16, ' '), label10(10, ' '), label9(9, ' ');
     platform::read_fmt(unit, "(a16,L1,a10,i4,a9,i4)", label16, spinpol, label10, nbands, label9, nions);
+    if (nbands < 0 || nions < 0)
+      platform::runtime_stop(platform::unit_stream(unit).describe() +
+                             ", line 1: negative count of bands or ions in the header: Nbands " +
+                             std::to_string(nbands) + ", Nions " + std::to_string(nions));
     if (mode == "R2") {
       nocc(1) = 0;
       nocc(2) = 0;

@@ -150,7 +150,7 @@ void read_band(LineReader& in, const Counts& counts, int s, int b, bool store, c
   const PhaseBlock found = pass_phase_block(in, counts.nions);
   if (layout == PhaseBlock::unknown) layout = found;
   if (found != layout)
-    in.fail("band " + std::to_string(b) + " is not laid out as the first band of the file", record);
+    in.fail("band " + std::to_string(b) + " is not laid out as the first band of the file (its phase block differs)");
 }
 
 // Passes over the bands of a k-point that is not stored, up to the next k-point or counts record
