@@ -62,7 +62,9 @@ TEST(CoulombAnnealing, EnergyIsThatOfThePlainDoubleLoopBitForBit) {
     bool charges;    // random charges of both signs, else all 1
   };
   const Case cases[] = {{2, 10, 10, 10, 0, false},  {3, 10, 11, 12, 0, false},  {17, 8, 9, 7, 0.3, true},
-                        {64, 20, 20, 20, 0, false}, {101, 15, 31, 9, 1.0, true}, {250, 41, 41, 41, 0, false}};
+                        {64, 20, 20, 20, 0, false}, {101, 15, 31, 9, 1.0, true}, {250, 41, 41, 41, 0, false},
+                        // Box lengths that are not positive take the plain path
+                        {11, -6, 7, 8, 0.2, true},  {9, 5, 0, 6, 0.5, false}};
   for (const Case& k : cases) {
     Points p(k.n);
     for (int i = 1; i <= k.n; ++i) {

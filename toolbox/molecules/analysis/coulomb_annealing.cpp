@@ -50,14 +50,14 @@ inline double pair_term(const double* px, const double* py, const double* pz, co
 }
 
 #if defined(__SSE2__)
-// The minimum image of two differences at once.
+// The minimum image of two differences at once, for a positive box length: d - copysign(length, d)
+// where |d| > half, d - 0 (which is d) elsewhere; for length > 0 the same values as
+// minimum_image, bit for bit.
 inline __m128d minimum_image2(__m128d d, __m128d length, __m128d half) {
-  const __m128d abs_mask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-  const __m128d far = _mm_cmpgt_pd(_mm_and_pd(d, abs_mask), half);
-  const __m128d positive = _mm_cmpgt_pd(d, _mm_setzero_pd());
-  const __m128d moved = _mm_or_pd(_mm_and_pd(positive, _mm_sub_pd(d, length)),
-                                  _mm_andnot_pd(positive, _mm_add_pd(d, length)));
-  return _mm_or_pd(_mm_and_pd(far, moved), _mm_andnot_pd(far, d));
+  const __m128d sign_mask = _mm_set1_pd(-0.0);
+  const __m128d far = _mm_cmpgt_pd(_mm_andnot_pd(sign_mask, d), half);
+  const __m128d shift = _mm_or_pd(length, _mm_and_pd(sign_mask, d));
+  return _mm_sub_pd(d, _mm_and_pd(far, shift));
 }
 #endif
 
@@ -68,10 +68,12 @@ double add_row(double s, const double* px, const double* py, const double* pz, c
   const double ha = a / 2.0, hb = b / 2.0, hc = c / 2.0;
   int j = 0;
 #if defined(__SSE2__)
+  // Two at a time for positive box lengths (any other box takes the plain loop below)
+  const bool paired = a > 0.0 && b > 0.0 && c > 0.0;
   const __m128d vxi = _mm_set1_pd(xi), vyi = _mm_set1_pd(yi), vzi = _mm_set1_pd(zi), vqi = _mm_set1_pd(qi);
   const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b), vc = _mm_set1_pd(c);
   const __m128d vha = _mm_set1_pd(ha), vhb = _mm_set1_pd(hb), vhc = _mm_set1_pd(hc);
-  for (; j + 1 < i; j += 2) {
+  for (; paired && j + 1 < i; j += 2) {
     const __m128d dx = minimum_image2(_mm_sub_pd(_mm_loadu_pd(px + j), vxi), va, vha);
     const __m128d dy = minimum_image2(_mm_sub_pd(_mm_loadu_pd(py + j), vyi), vb, vhb);
     const __m128d dz = minimum_image2(_mm_sub_pd(_mm_loadu_pd(pz + j), vzi), vc, vhc);
