@@ -6,6 +6,11 @@
 // second re-tests the atoms still in the core from points 1, 2, 3 ... Angstrom inward from each
 // surface atom towards G. Flags: true = surface atom. The driver adds its elapsed clock ticks to
 // variables_time::dnpfcs.
+//
+// A test's verdict does not depend on the order in which the atoms k are tried, so each test
+// tries first the atom that made the same atom fail its last test, then its nearest neighbours:
+// the flags are those of a scan in index order, in far less time (a 5000-atom particle in about
+// a second).
 #pragma once
 
 #include "platform/array.hpp"
