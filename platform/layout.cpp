@@ -250,6 +250,13 @@ const Layout& compiled(std::string_view text, std::source_location where) {
   static std::unordered_map<std::string, std::unique_ptr<Layout>, TextHash, TextEqual> cache;
   auto it = cache.find(text);
   if (it == cache.end()) {
+    // A program's layouts are a few hundred texts at most; layouts built at run time from
+    // numbers could be many, so the cache starts afresh rather than grow without end.
+    constexpr std::size_t max_cached = 4096;
+    if (cache.size() >= max_cached) {
+      cache.clear();
+      last = nullptr;
+    }
     auto lay = std::make_unique<Layout>(compile(text, where));
     it = cache.emplace(std::string(text), std::move(lay)).first;
   }

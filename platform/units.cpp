@@ -167,7 +167,7 @@ class FileUnit final : public RecordStream {
   // Room for `n` bytes in the window, what it holds kept; new room is not cleared.
   void reserve(std::size_t n) {
     if (n <= capacity_) return;
-    std::size_t c = capacity_ == 0 ? std::size_t{64} << 10 : capacity_;
+    std::size_t c = capacity_ == 0 ? std::size_t{4} << 10 : capacity_;
     while (c < n) c *= 2;
     auto bigger = std::make_unique_for_overwrite<char[]>(c);
     if (size_ > 0) std::memcpy(bigger.get(), buf_.get(), size_);
@@ -176,6 +176,8 @@ class FileUnit final : public RecordStream {
   }
 
   void start_window() {
+    struct stat info {};
+    file_bytes_ = ::fstat(fd_, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
     size_ = 0;
     base_ = pos_ = synced_ = last_record_ = 0;
     line_ = lines_before_ = 0;
@@ -195,10 +197,13 @@ class FileUnit final : public RecordStream {
       pos_ -= keep_from;
       last_record_ -= keep_from;
     }
-    reserve(size_ + chunk);
+    // A chunk, or what is left of a smaller file and one byte more (to see its end, or that it grew).
+    const std::size_t at = base_ + size_;
+    const std::size_t want = at <= file_bytes_ && file_bytes_ - at < chunk ? file_bytes_ - at + 1 : chunk;
+    reserve(size_ + want);
     std::size_t got = 0;
-    while (got < chunk) {
-      const ssize_t n = ::pread(fd_, buf_.get() + size_ + got, chunk - got, static_cast<off_t>(base_ + size_ + got));
+    while (got < want) {
+      const ssize_t n = ::pread(fd_, buf_.get() + size_ + got, want - got, static_cast<off_t>(base_ + size_ + got));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) runtime_stop("Cannot read from " + describe() + ": " + std::strerror(errno));
       if (n == 0) break;
@@ -206,7 +211,7 @@ class FileUnit final : public RecordStream {
     }
     size_ += got;
     synced_ = size_;
-    if (got < chunk) at_file_end_ = true;
+    if (got < want) at_file_end_ = true;
   }
 
   // Makes the window hold the file from its first byte, the position kept (for a step back beyond
@@ -253,6 +258,7 @@ class FileUnit final : public RecordStream {
   std::unique_ptr<char[]> buf_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;  // bytes of the window in use
+  std::size_t file_bytes_ = 0;  // size of the file when reading began
   std::string pending_;
   std::size_t base_ = 0;
   std::size_t pos_ = 0;
