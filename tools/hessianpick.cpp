@@ -17,6 +17,7 @@
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
+#include "toolbox/molecules/structure_files/periodic_cell.hpp"
 #include "toolbox/molecules/structure_files/poscar.hpp"
 #include "toolbox/text/console.hpp"
 
@@ -80,25 +81,17 @@ std::string temporary_name_for(const std::string& outfile) {
 // A positive scale multiplies the vectors, a negative one is the volume of the cell, and three
 // values scale the x, y and z components. Cartesian coordinates are scaled the same way.
 struct Lattice {
-  double vectors[3][3] = {};  // vectors[i] is a(i + 1), scaled
-  double inverse[3][3] = {};  // fractional = cartesian . inverse
+  toolbox_molecules::periodic::Cell cell;
   double cartesian_scale[3] = {1, 1, 1};
-  double reach[3] = {};  // |column i of inverse|: a distance d changes fraction i by at most d * reach[i]
-  bool along_axes = false;  // a1, a2, a3 along x, y, z (an orthorhombic cell as written)
 };
 
 [[noreturn]] void cell_failure(const std::string& posfile, int line, const std::string& why) {
   platform::runtime_stop("File " + posfile + ", line " + std::to_string(line) + ": " + why);
 }
 
-double determinant(const double m[3][3]) {
-  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-}
-
 // Lines 2 to 5 of the structure, read again from its start; the unit is rewound afterwards.
 Lattice read_lattice(int unit, const std::string& posfile) {
-  Lattice cell;
+  Lattice lattice;
   platform::rewind_unit(unit);
   platform::read_free(unit);  // the title
   std::string scale_line(256, ' ');
@@ -107,122 +100,33 @@ Lattice read_lattice(int unit, const std::string& posfile) {
   const bool three = platform::read_free_status(std::string_view(scale_line), scale[0], scale[1], scale[2]).ok();
   if (!three && !platform::read_free_status(std::string_view(scale_line), scale[0]).ok())
     cell_failure(posfile, 2, "'" + std::string(trim(scale_line)) + "' is not a scale factor");
-  for (int i = 0; i < 3; ++i) platform::read_free(unit, cell.vectors[i][0], cell.vectors[i][1], cell.vectors[i][2]);
+  double v[3][3];
+  for (auto& vector : v) platform::read_free(unit, vector[0], vector[1], vector[2]);
   platform::rewind_unit(unit);
 
-  for (int i = 0; i < 3; ++i)
-    for (int k = 0; k < 3; ++k)
-      if (!std::isfinite(cell.vectors[i][k])) cell_failure(posfile, 3 + i, "a lattice vector that is not a number");
-  const double volume = std::abs(determinant(cell.vectors));
-  const double (&v)[3][3] = cell.vectors;
-  cell.along_axes = v[0][1] == 0 && v[0][2] == 0 && v[1][0] == 0 && v[1][2] == 0 && v[2][0] == 0 && v[2][1] == 0;
-  if (!(volume > 0)) cell_failure(posfile, 3, "the lattice vectors span no volume");
-
+  toolbox_molecules::periodic::Cell as_written;
+  if (!toolbox_molecules::periodic::make_cell(v, as_written)) cell_failure(posfile, 3, "the lattice vectors span no volume");
   if (three) {
     for (int k = 0; k < 3; ++k) {
       if (!(scale[k] > 0)) cell_failure(posfile, 2, "three scale factors must all be positive");
-      cell.cartesian_scale[k] = scale[k];
+      lattice.cartesian_scale[k] = scale[k];
     }
   } else if (scale[0] > 0) {
-    for (double& f : cell.cartesian_scale) f = scale[0];
+    for (double& f : lattice.cartesian_scale) f = scale[0];
   } else if (scale[0] < 0) {
-    for (double& f : cell.cartesian_scale) f = std::cbrt(-scale[0] / volume);
+    const double volume = std::abs(v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) -
+                                   v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
+                                   v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]));
+    for (double& f : lattice.cartesian_scale) f = std::cbrt(-scale[0] / volume);
   } else {
     cell_failure(posfile, 2, "a scale factor of zero or not a number");
   }
-  for (auto& vector : cell.vectors)
-    for (int k = 0; k < 3; ++k) vector[k] *= cell.cartesian_scale[k];
-
-  // The inverse by cofactors: inverse[k][i] = cofactor(i, k) / det.
-  const double (&m)[3][3] = cell.vectors;
-  const double det = determinant(m);
-  for (int i = 0; i < 3; ++i)
-    for (int k = 0; k < 3; ++k) {
-      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, k1 = (k + 1) % 3, k2 = (k + 2) % 3;
-      cell.inverse[k][i] = (m[i1][k1] * m[i2][k2] - m[i1][k2] * m[i2][k1]) / det;
-    }
-  for (int i = 0; i < 3; ++i)
-    cell.reach[i] = std::sqrt(cell.inverse[0][i] * cell.inverse[0][i] + cell.inverse[1][i] * cell.inverse[1][i] +
-                              cell.inverse[2][i] * cell.inverse[2][i]);
-  return cell;
-}
-
-// Nearest integer of t, ties to even: adding 1.5 * 2^52 leaves no fraction to round. Exact for
-// |t| < 2^51; the selection takes another road when a fraction is that large.
-inline double nearest_integer(double t) {
-  constexpr double shifter = 0x1.8p52;
-  return (t + shifter) - shifter;
-}
-
-// Positions of the atoms, Cartesian (Angstrom) and fractional, in arrays of their own.
-struct Positions {
-  std::vector<double> cart[3];
-  std::vector<double> frac[3];
-  bool far_fractions = false;  // a fraction of 2^50 or more in magnitude
-};
-
-// Whether some image of atom j, among the translations whose fractions stay within `window` of
-// the separation, lies within `radius` of atom q (0-based). Each image is measured in Cartesian
-// coordinates, from the difference of the two positions minus the lattice translation.
-bool image_within(const Lattice& cell, const Positions& at, int q, int j, double radius, const double window[3],
-                  bool exact_rounding) {
-  double lo[3], hi[3];
-  for (int i = 0; i < 3; ++i) {
-    const double t = at.frac[i][q] - at.frac[i][j];
-    const double shift = exact_rounding ? std::nearbyint(t) : nearest_integer(t);
-    const double rest = t - shift;
-    lo[i] = shift + std::ceil(rest - window[i]);
-    hi[i] = shift + std::floor(rest + window[i]);
-  }
-  const double dx = at.cart[0][q] - at.cart[0][j], dy = at.cart[1][q] - at.cart[1][j],
-               dz = at.cart[2][q] - at.cart[2][j];
-  const double* a1 = cell.vectors[0];
-  const double* a2 = cell.vectors[1];
-  const double* a3 = cell.vectors[2];
-  for (double n1 = lo[0]; n1 <= hi[0]; ++n1)
-    for (double n2 = lo[1]; n2 <= hi[1]; ++n2)
-      for (double n3 = lo[2]; n3 <= hi[2]; ++n3) {
-        const double ex = dx - (n1 * a1[0] + n2 * a2[0] + n3 * a3[0]);
-        const double ey = dy - (n1 * a1[1] + n2 * a2[1] + n3 * a3[1]);
-        const double ez = dz - (n1 * a1[2] + n2 * a2[2] + n3 * a3[2]);
-        if (std::sqrt(ex * ex + ey * ey + ez * ez) <= radius) return true;
-      }
-  return false;
-}
-
-// For every atom j, the largest of |(f_q - f_j)_i - nearest integer| / window_i over the three
-// fractions i: a loop without branches, which the compiler turns into vector instructions.
-void fraction_distances(const double* __restrict f0, const double* __restrict f1, const double* __restrict f2,
-                        int q, const double inverse_window[3], int nat, double* __restrict out) {
-  const double p0 = f0[q], p1 = f1[q], p2 = f2[q];
-  const double s0 = inverse_window[0], s1 = inverse_window[1], s2 = inverse_window[2];
-  for (int j = 0; j < nat; ++j) {
-    const double t0 = p0 - f0[j], t1 = p1 - f1[j], t2 = p2 - f2[j];
-    const double u0 = t0 - nearest_integer(t0), u1 = t1 - nearest_integer(t1), u2 = t2 - nearest_integer(t2);
-    out[j] = std::max(std::max(std::abs(u0) * s0, std::abs(u1) * s1), std::abs(u2) * s2);
-  }
-}
-
-// Marks in `mark` every atom j whose nearest periodic image of atom p lies within `radius`.
-// Fractions are compared first: an image n of atom j can only be within the radius when each
-// fraction of the separation, (f_p - f_j - n)_i, is at most radius * reach_i; most atoms fail
-// that at once. The few that pass are measured image by image. `scratch` has room for nat values.
-void mark_within(const Lattice& cell, const Positions& at, int nat, int p, double radius, int* mark,
-                 std::vector<double>& scratch) {
-  double window[3], inverse_window[3];
-  for (int i = 0; i < 3; ++i) {
-    window[i] = radius * cell.reach[i] * (1 + 1e-9) + 1e-12;
-    inverse_window[i] = 1 / window[i];
-  }
-  const int q = p - 1;
-  const bool exact = at.far_fractions;
-  double* measure = scratch.data();
-  if (exact)
-    std::fill(scratch.begin(), scratch.end(), 0.0);
-  else
-    fraction_distances(at.frac[0].data(), at.frac[1].data(), at.frac[2].data(), q, inverse_window, nat, measure);
-  for (int j = 0; j < nat; ++j)
-    if (measure[j] <= 1.0 && image_within(cell, at, q, j, radius, window, exact)) mark[j] = 1;
+  for (auto& vector : v)
+    for (int k = 0; k < 3; ++k) vector[k] *= lattice.cartesian_scale[k];
+  if (!toolbox_molecules::periodic::make_cell(v, lattice.cell))
+    cell_failure(posfile, 2, "the scaled lattice vectors span no volume");
+  lattice.cell.along_axes = as_written.along_axes;
+  return lattice;
 }
 
 // SELECTCAR: one record per line, an atom index and a radius (free-form; a record holding the
@@ -329,8 +233,9 @@ void run() {
   Array<std::string> symbols("symbols", max_atoms);
   symbols.fill(std::string(4, ' '));
   toolbox_molecules::read_poscar(structure_unit, a, b, c, title, nat, symbols, x, y, z, direct);
-  const Lattice cell = read_lattice(structure_unit, posfile);
-  Positions at;
+  const Lattice lattice = read_lattice(structure_unit, posfile);
+  const toolbox_molecules::periodic::Cell& cell = lattice.cell;
+  toolbox_molecules::periodic::Atoms at;
   for (int i = 0; i < 3; ++i) {
     at.cart[i].resize(static_cast<std::size_t>(nat));
     at.frac[i].resize(static_cast<std::size_t>(nat));
@@ -343,14 +248,13 @@ void run() {
         at.frac[i][k] = read[i];
         at.cart[i][k] = read[0] * cell.vectors[0][i] + read[1] * cell.vectors[1][i] + read[2] * cell.vectors[2][i];
       } else {
-        at.cart[i][k] = read[i] * cell.cartesian_scale[i];
+        at.cart[i][k] = read[i] * lattice.cartesian_scale[i];
       }
     }
     if (direct == 0)
       for (int i = 0; i < 3; ++i)
         at.frac[i][k] = at.cart[0][k] * cell.inverse[0][i] + at.cart[1][k] * cell.inverse[1][i] +
                         at.cart[2][k] * cell.inverse[2][i];
-    for (int i = 0; i < 3; ++i) at.far_fractions = at.far_fractions || !(std::abs(at.frac[i][k]) < 0x1p50);
   }
 
   // 7. SELECTCAR records.
@@ -363,11 +267,11 @@ void run() {
   // tested against 1..nat as the records were read).
   Array<int> yttt("yttt", max_atoms);
   Array<double> rr("rr", max_atoms);
-  std::vector<double> scratch(static_cast<std::size_t>(nat));
+  const toolbox_molecules::periodic::Neighbourhood neighbourhood(cell, at);
   for (int k = 1; k <= n; ++k) {
     const int p = atom(k);
     yttt(p) = 1;
-    if (radius(k) >= 0) mark_within(cell, at, nat, p, radius(k), yttt.data(), scratch);
+    neighbourhood.mark_within(p - 1, radius(k), yttt.data());
   }
   // 9. Each listed atom keeps the radius of its last record.
   for (int k = 1; k <= n; ++k) rr(atom(k)) = radius(k);

@@ -244,3 +244,17 @@ TEST(HessianpickCells, CellsVaspRefusesStopNamingTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A radius far beyond the cell selects every atom at once, without a search over the images it
+// covers (the fuzzer's 202202 Angstrom once ran for minutes).
+TEST(HessianpickCells, HugeRadiusSelectsEveryAtom) {
+  const std::string text = "slab\n1.0\n5.5 0.0 0.0\n2.75 4.763 0.0\n0.0 0.0 20.0\nPt O\n3 1\nDirect\n"
+                           "0.0 0.0 0.1\n0.5 0.0 0.1\n0.0 0.5 0.1\n0.33 0.33 0.2\n";
+  const Outcome run = hessianpick(text, "\n\n1 202202\n");
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(flags_of(run.output), std::vector<std::string>(4, "T T T"));
+}
+
+}  // namespace

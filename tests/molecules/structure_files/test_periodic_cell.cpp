@@ -1,0 +1,132 @@
+// The minimum-image neighbourhood: the window over sorted fractions marks exactly the atoms that
+// testing every atom marks, and both agree with a search over the neighbouring cells.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "toolbox/molecules/structure_files/periodic_cell.hpp"
+
+namespace {
+
+using namespace toolbox_molecules::periodic;
+
+Atoms atoms_of(const Cell& cell, const std::vector<std::array<double, 3>>& fractions) {
+  Atoms at;
+  for (const auto& f : fractions)
+    for (int i = 0; i < 3; ++i) {
+      at.frac[i].push_back(f[i]);
+      at.cart[i].push_back(f[0] * cell.vectors[0][i] + f[1] * cell.vectors[1][i] + f[2] * cell.vectors[2][i]);
+    }
+  return at;
+}
+
+// The shortest distance over the images in the 9 x 9 x 9 cells around the separation with its
+// whole cells taken out.
+double brute_force(const Cell& cell, const Atoms& at, int q, int j) {
+  double whole[3];
+  for (int i = 0; i < 3; ++i)
+    whole[i] = std::round(at.frac[i][static_cast<std::size_t>(q)] - at.frac[i][static_cast<std::size_t>(j)]);
+  double best = INFINITY;
+  for (int n1 = -4; n1 <= 4; ++n1)
+    for (int n2 = -4; n2 <= 4; ++n2)
+      for (int n3 = -4; n3 <= 4; ++n3) {
+        double d2 = 0;
+        for (int k = 0; k < 3; ++k) {
+          const double d = at.cart[k][static_cast<std::size_t>(q)] - at.cart[k][static_cast<std::size_t>(j)] +
+                           (n1 - whole[0]) * cell.vectors[0][k] + (n2 - whole[1]) * cell.vectors[1][k] +
+                           (n3 - whole[2]) * cell.vectors[2][k];
+          d2 += d * d;
+        }
+        best = std::min(best, std::sqrt(d2));
+      }
+  return best;
+}
+
+TEST(Neighbourhood, WindowMarksWhatEveryAtomTestingMarks) {
+  std::mt19937_64 engine(2024);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int compared = 0, marked = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    // Cells from cubic to strongly sheared, atoms inside and outside the cell.
+    double v[3][3] = {{2 + 8 * u(engine), 0, 0}, {0, 2 + 8 * u(engine), 0}, {0, 0, 2 + 8 * u(engine)}};
+    if (trial % 3 != 0) {
+      v[1][0] = (u(engine) - 0.5) * 6;
+      v[2][0] = (u(engine) - 0.5) * 4;
+      v[2][1] = (u(engine) - 0.5) * 4;
+    }
+    Cell cell;
+    ASSERT_TRUE(make_cell(v, cell));
+    std::vector<std::array<double, 3>> fractions;
+    const int nat = 1 + static_cast<int>(u(engine) * 60);
+    for (int j = 0; j < nat; ++j) {
+      const double spread = trial % 5 == 0 ? 6.0 : 1.0;
+      fractions.push_back({(u(engine) - 0.5) * spread, u(engine) * spread, u(engine)});
+    }
+    if (trial % 7 == 0) fractions.push_back(fractions.front());  // an atom at the very same position
+    const Atoms at = atoms_of(cell, fractions);
+    const Neighbourhood near(cell, at);
+    const int n = static_cast<int>(fractions.size());
+    for (const double radius : {0.0, 0.5 + 3 * u(engine), 2 + 10 * u(engine)}) {
+      const int q = static_cast<int>(u(engine) * n);
+      std::vector<int> windowed(static_cast<std::size_t>(n)), every(static_cast<std::size_t>(n));
+      near.mark_within(q, radius, windowed.data());
+      near.mark_within_every_atom(q, radius, every.data());
+      ASSERT_EQ(windowed, every) << "trial " << trial << " radius " << radius;
+      for (int j = 0; j < n; ++j) {
+        const double d = brute_force(cell, at, q, j);
+        if (std::abs(d - radius) > 1e-9) {
+          EXPECT_EQ(every[static_cast<std::size_t>(j)], d <= radius ? 1 : 0)
+              << "trial " << trial << " atoms " << q << ", " << j << " distance " << d << " radius " << radius;
+        }
+        ++compared;
+        marked += every[static_cast<std::size_t>(j)];
+      }
+      EXPECT_EQ(every[static_cast<std::size_t>(q)], 1);
+    }
+  }
+  EXPECT_GT(marked, compared / 20);  // the radii reach enough atoms to prove something
+}
+
+TEST(Neighbourhood, NegativeOrNanRadiusMarksNothing) {
+  const double v[3][3] = {{3, 0, 0}, {0, 3, 0}, {0, 0, 3}};
+  Cell cell;
+  ASSERT_TRUE(make_cell(v, cell));
+  const Atoms at = atoms_of(cell, {{0, 0, 0}, {0.1, 0, 0}});
+  const Neighbourhood near(cell, at);
+  std::vector<int> mark(2);
+  near.mark_within(0, -1.0, mark.data());
+  near.mark_within(0, NAN, mark.data());
+  EXPECT_EQ(mark, (std::vector<int>{0, 0}));
+}
+
+TEST(Neighbourhood, FarFractionsTakeThePlainRoad) {
+  const double v[3][3] = {{3, 0, 0}, {1, 3, 0}, {0, 0, 3}};
+  Cell cell;
+  ASSERT_TRUE(make_cell(v, cell));
+  const Atoms at = atoms_of(cell, {{0x1p50, 0, 0}, {0x1p50 + 1, 0.1, 0}, {0.5, 0.5, 0.5}});
+  const Neighbourhood near(cell, at);
+  std::vector<int> windowed(3), every(3);
+  near.mark_within(0, 1.0, windowed.data());
+  near.mark_within_every_atom(0, 1.0, every.data());
+  EXPECT_EQ(windowed, every);
+  EXPECT_EQ(every, (std::vector<int>{1, 1, 0}));
+}
+
+TEST(MakeCell, RefusesCellsWithoutVolume) {
+  Cell cell;
+  const double flat[3][3] = {{1, 0, 0}, {0, 1, 0}, {2, 2, 0}};
+  EXPECT_FALSE(make_cell(flat, cell));
+  const double nan[3][3] = {{NAN, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  EXPECT_FALSE(make_cell(nan, cell));
+  const double hexagonal[3][3] = {{2, 0, 0}, {-1, std::sqrt(3.0), 0}, {0, 0, 5}};
+  ASSERT_TRUE(make_cell(hexagonal, cell));
+  EXPECT_FALSE(cell.along_axes);
+  const double orthorhombic[3][3] = {{2, 0, 0}, {0, 3, 0}, {0, 0, 5}};
+  ASSERT_TRUE(make_cell(orthorhombic, cell));
+  EXPECT_TRUE(cell.along_axes);
+}
+
+}  // namespace

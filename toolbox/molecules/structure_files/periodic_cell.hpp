@@ -1,0 +1,56 @@
+// The periodic cell of a POSCAR/CONTCAR structure as VASP applies it (any three lattice vectors,
+// already scaled), and the atoms within a radius of one atom by the minimum-image distance: the
+// shortest distance between the atom and any periodic image of the other.
+#pragma once
+
+#include <vector>
+
+namespace toolbox_molecules::periodic {
+
+struct Cell {
+  double vectors[3][3] = {};  // vectors[i] is a(i + 1), rows, Angstrom
+  double inverse[3][3] = {};  // fractional = cartesian . inverse
+  double reach[3] = {};       // |column i of inverse|: a distance d moves fraction i by at most d * reach[i]
+  bool along_axes = false;    // a1, a2, a3 along x, y, z (an orthorhombic cell as written)
+};
+
+// The cell of three lattice vectors; false when they span no volume (or hold a value that is
+// not a number).
+bool make_cell(const double vectors[3][3], Cell& cell);
+
+// Positions of atoms 0..nat-1, Cartesian (Angstrom) and fractional, in arrays of their own.
+struct Atoms {
+  std::vector<double> cart[3];
+  std::vector<double> frac[3];
+};
+
+// Answers "which atoms lie within r of atom q" for one structure. An image n of atom j can only
+// be within r when each fraction of the separation, (f_q - f_j - n)_i, is at most r * reach_i:
+// the atoms are kept in the order of their first fraction (brought into [0, 1)), so that only
+// those of a window around f_q need measuring; each image that passes the three fraction tests is
+// measured in Cartesian coordinates, from the difference of the two positions minus the lattice
+// translation, and compared with r by its square root.
+class Neighbourhood {
+ public:
+  Neighbourhood(const Cell& cell, const Atoms& atoms);
+  // Sets mark[j] = 1 for every atom j within `radius` of atom q (0-based), q itself included
+  // when radius >= 0.
+  void mark_within(int q, double radius, int* mark) const;
+  // The same, every atom put through the three fraction tests: the plain form, against which the
+  // window is proven.
+  void mark_within_every_atom(int q, double radius, int* mark) const;
+
+ private:
+  bool within(int q, int j, double radius, const double window[3]) const;
+  void windows(double radius, double window[3]) const;
+
+  const Cell& cell_;
+  const Atoms& atoms_;
+  int nat_ = 0;
+  bool plain_ = false;          // fractions too large for the window to be exact
+  double slack_ = 0;            // rounding room of the window
+  std::vector<int> order_;      // atoms by their first fraction in [0, 1)
+  std::vector<double> sorted_;  // those fractions, in that order
+};
+
+}  // namespace toolbox_molecules::periodic
