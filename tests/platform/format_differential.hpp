@@ -69,6 +69,21 @@ class Values {
   std::mt19937_64 rng_;
 };
 
+// "f21.16", "E12.4e3": the name of a field in messages.
+inline std::string field_name(char letter, int w, int d, int e) {
+  char b[40];
+  char* p = b;
+  *p++ = letter;
+  p = std::to_chars(p, b + sizeof b, w).ptr;
+  *p++ = '.';
+  p = std::to_chars(p, b + sizeof b, d).ptr;
+  if (e > 0) {
+    *p++ = 'e';
+    p = std::to_chars(p, b + sizeof b, e).ptr;
+  }
+  return std::string(b, p);
+}
+
 // What one value gives through one randomly chosen field, fast and reference.
 struct Case {
   std::string fast;
@@ -89,7 +104,7 @@ inline void format_both(double v, Values& r, Case& c) {
       const int w = (pick >> 16) % 8 == 0 ? 0 : d + 1 + static_cast<int>((pick >> 24) % 24);
       nf::put_fixed(c.fast, v, w, d);
       nf::reference::put_fixed(c.reference, v, w, d);
-      c.field = "f" + std::to_string(w) + "." + std::to_string(d);
+      c.field = field_name('f', w, d, 0);
       break;
     }
     case 1: {  // the coordinate field, the most used of all
@@ -105,8 +120,7 @@ inline void format_both(double v, Values& r, Case& c) {
       const char letter = (pick >> 32) & 1 ? 'D' : 'E';
       nf::put_exponent(c.fast, v, w, d, e == 0 ? -1 : e, letter);
       nf::reference::put_exponent(c.reference, v, w, d, e == 0 ? -1 : e, letter);
-      c.field = std::string(1, letter) + std::to_string(w) + "." + std::to_string(d) +
-                (e > 0 ? "e" + std::to_string(e) : "");
+      c.field = field_name(letter, w, d, e);
       break;
     }
     case 3:
@@ -154,14 +168,18 @@ inline std::string text_of(double v, Values& r) {
         if (k == point) s += '.';
         s += static_cast<char>('0' + r.draw() % 10);
       }
-      if ((pick >> 25) & 1) s += ((pick >> 26) & 1 ? "e" : "E") + std::to_string(static_cast<int>((pick >> 32) % 80) - 40);
+      if ((pick >> 25) & 1) {
+        s += (pick >> 26) & 1 ? 'e' : 'E';
+        s.append(std::to_string(static_cast<int>((pick >> 32) % 80) - 40));
+      }
       break;
     }
     case 5: {  // a large integer halfway between two doubles, or next to such a midpoint
       const int k = 1 + static_cast<int>((pick >> 8) % 11);
       const std::uint64_t odd = (r.draw() | (std::uint64_t{1} << 52)) & ((std::uint64_t{1} << 53) - 1);
       const std::uint64_t mid = ((2 * odd + 1) << (k - 1)) + (static_cast<std::uint64_t>((pick >> 16) % 3) - 1);
-      s = std::to_string(mid) + ((pick >> 20) & 1 ? ".0" : "");
+      s = std::to_string(mid);
+      if ((pick >> 20) & 1) s.append(".0");
       break;
     }
     case 1:
@@ -178,7 +196,7 @@ inline std::string text_of(double v, Values& r) {
       break;
     }
   }
-  if ((pick >> 16) & 1) s = "  " + s;
+  if ((pick >> 16) & 1) s.insert(0, "  ");
   if ((pick >> 17) & 1) s += "   ";
   return s;
 }
