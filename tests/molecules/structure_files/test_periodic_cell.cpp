@@ -130,3 +130,38 @@ TEST(MakeCell, RefusesCellsWithoutVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lattice written with strongly sheared vectors selects what the same lattice written with short
+// ones selects, and as quickly.
+TEST(Neighbourhood, ShearedBasisOfTheSameLattice) {
+  const double short_vectors[3][3] = {{3, 0, 0}, {0.5, 2.5, 0}, {0.2, 0.4, 4}};
+  // a2 + 1000 a1 and a3 - 70 a2 + 300 a1: the same lattice.
+  const double sheared[3][3] = {{3, 0, 0}, {3000.5, 2.5, 0}, {0.2 - 35 + 900, 0.4 - 175, 4}};
+  Cell plain, skew;
+  ASSERT_TRUE(make_cell(short_vectors, plain));
+  ASSERT_TRUE(make_cell(sheared, skew));
+  std::mt19937_64 engine(5);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  std::vector<std::array<double, 3>> fractions;
+  for (int j = 0; j < 40; ++j) fractions.push_back({u(engine), u(engine), u(engine)});
+  const Atoms in_plain = atoms_of(plain, fractions);
+  // The same Cartesian positions, with their fractions in the sheared basis.
+  Atoms in_skew = in_plain;
+  for (std::size_t j = 0; j < fractions.size(); ++j)
+    for (int i = 0; i < 3; ++i)
+      in_skew.frac[i][j] = in_plain.cart[0][j] * skew.inverse[0][i] + in_plain.cart[1][j] * skew.inverse[1][i] +
+                           in_plain.cart[2][j] * skew.inverse[2][i];
+  const Neighbourhood a(plain, in_plain), b(skew, in_skew);
+  for (const double radius : {0.7, 1.9, 2.6, 3.3}) {
+    for (int q = 0; q < 40; q += 7) {
+      std::vector<int> ma(40), mb(40);
+      a.mark_within(q, radius, ma.data());
+      b.mark_within(q, radius, mb.data());
+      EXPECT_EQ(ma, mb) << q << " " << radius;
+    }
+  }
+}
+
+}  // namespace

@@ -47,8 +47,34 @@ bool make_cell(const double vectors[3][3], Cell& cell) {
 
 Neighbourhood::Neighbourhood(const Cell& cell, const Atoms& atoms)
     : cell_(cell), atoms_(atoms), nat_(static_cast<int>(atoms.frac[0].size())) {
+  for (int i = 0; i < 3; ++i) frac_[i] = atoms.frac[i];
+  // Pairwise reduction: b_i -= m b_k with m the nearest integer of (b_i . b_k) / (b_k . b_k),
+  // until no pair changes; the fractions follow (f_k += m f_i keeps every position).
+  double b[3][3];
+  std::copy(&cell.vectors[0][0], &cell.vectors[0][0] + 9, &b[0][0]);
+  auto dot = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+  bool reduced = false;
+  for (int round = 0; round < 200 && !reduced; ++round) {
+    reduced = true;
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) {
+        if (i == k) continue;
+        const double m = std::nearbyint(dot(b[i], b[k]) / dot(b[k], b[k]));
+        if (m == 0 || !std::isfinite(m)) continue;
+        reduced = false;
+        for (int c = 0; c < 3; ++c) b[i][c] -= m * b[k][c];
+        for (std::size_t j = 0; j < frac_[k].size(); ++j) frac_[k][j] += m * frac_[i][j];
+      }
+  }
+  Cell basis;
+  if (make_cell(b, basis)) {
+    basis.along_axes = cell.along_axes;
+    cell_ = basis;
+  } else {  // rounding left no volume: the cell as written
+    for (int i = 0; i < 3; ++i) frac_[i] = atoms.frac[i];
+  }
   double largest = 0;
-  for (const auto& f : atoms.frac)
+  for (const auto& f : frac_)
     for (const double v : f) largest = std::max(largest, std::abs(v));
   // The separation of two fractions is rounded by at most an ulp of the larger: that, and a
   // margin far above it, is the room the window leaves.
@@ -56,7 +82,7 @@ Neighbourhood::Neighbourhood(const Cell& cell, const Atoms& atoms)
   plain_ = !(largest < 0x1p50) || slack_ > 0.01;
   if (plain_) return;
   std::vector<double> wrapped(atoms.frac[0].size());
-  for (std::size_t j = 0; j < wrapped.size(); ++j) wrapped[j] = atoms.frac[0][j] - std::floor(atoms.frac[0][j]);
+  for (std::size_t j = 0; j < wrapped.size(); ++j) wrapped[j] = frac_[0][j] - std::floor(frac_[0][j]);
   order_.resize(wrapped.size());
   std::iota(order_.begin(), order_.end(), 0);
   std::sort(order_.begin(), order_.end(), [&](int i, int j) { return wrapped[i] < wrapped[j]; });
@@ -75,7 +101,7 @@ void Neighbourhood::windows(double radius, double window[3]) const {
 bool Neighbourhood::within(int q, int j, double radius, const double window[3]) const {
   double shift[3], rest[3];
   for (int i = 0; i < 3; ++i) {
-    const double t = atoms_.frac[i][static_cast<std::size_t>(q)] - atoms_.frac[i][static_cast<std::size_t>(j)];
+    const double t = frac_[i][static_cast<std::size_t>(q)] - frac_[i][static_cast<std::size_t>(j)];
     shift[i] = plain_ ? std::nearbyint(t) : nearest_integer(t);
     rest[i] = t - shift[i];
     if (!(std::abs(rest[i]) <= window[i])) return false;
@@ -123,7 +149,7 @@ void Neighbourhood::mark_within(int q, double radius, int* mark) const {
     return;
   }
   // The atoms whose first fraction lies within `half` of atom q's, around the circle [0, 1).
-  const double centre = atoms_.frac[0][static_cast<std::size_t>(q)] - std::floor(atoms_.frac[0][static_cast<std::size_t>(q)]);
+  const double centre = frac_[0][static_cast<std::size_t>(q)] - std::floor(frac_[0][static_cast<std::size_t>(q)]);
   auto visit = [&](double from, double to) {
     auto k = static_cast<std::size_t>(std::lower_bound(sorted_.begin(), sorted_.end(), from) - sorted_.begin());
     for (; k < sorted_.size() && sorted_[k] <= to; ++k) {

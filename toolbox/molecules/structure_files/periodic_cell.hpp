@@ -24,7 +24,9 @@ struct Atoms {
   std::vector<double> frac[3];
 };
 
-// Answers "which atoms lie within r of atom q" for one structure. An image n of atom j can only
+// Answers "which atoms lie within r of atom q" for one structure. It works in a reduced basis of
+// the same lattice (each vector shortened by whole multiples of the others while that shortens
+// it), so that however sheared the cell as written, few images need a look. An image n of atom j can only
 // be within r when each fraction of the separation, (f_q - f_j - n)_i, is at most r * reach_i:
 // the atoms are kept in the order of their first fraction (brought into [0, 1)), so that only
 // those of a window around f_q need measuring; each image that passes the three fraction tests is
@@ -44,7 +46,8 @@ class Neighbourhood {
   bool within(int q, int j, double radius, const double window[3]) const;
   void windows(double radius, double window[3]) const;
 
-  const Cell& cell_;
+  Cell cell_;                   // the reduced basis
+  std::vector<double> frac_[3];  // fractions in the reduced basis
   const Atoms& atoms_;
   int nat_ = 0;
   bool plain_ = false;          // fractions too large for the window to be exact
