@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -71,17 +72,10 @@ class Values {
 
 // "f21.16", "E12.4e3": the name of a field in messages.
 inline std::string field_name(char letter, int w, int d, int e) {
-  char b[40];
-  char* p = b;
-  *p++ = letter;
-  p = std::to_chars(p, b + sizeof b, w).ptr;
-  *p++ = '.';
-  p = std::to_chars(p, b + sizeof b, d).ptr;
-  if (e > 0) {
-    *p++ = 'e';
-    p = std::to_chars(p, b + sizeof b, e).ptr;
-  }
-  return std::string(b, p);
+  char b[48];
+  const int n = e > 0 ? std::snprintf(b, sizeof b, "%c%d.%de%d", letter, w, d, e)
+                      : std::snprintf(b, sizeof b, "%c%d.%d", letter, w, d);
+  return std::string(b, static_cast<std::size_t>(n));
 }
 
 // What one value gives through one randomly chosen field, fast and reference.
