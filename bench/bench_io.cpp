@@ -173,9 +173,7 @@ void BM_FreeFormParseOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * records);
 }
 
-// A file read through a reused buffer of 1 MB, for comparison with the unit's reading of the
-// whole file into memory: on virtual machines, touching fresh pages for a large file costs more
-// than the parsing.
+// A file read through a reused buffer of 1 MB, for comparison with the unit's sliding window.
 class ChunkedFileRecords final : public RecordStream {
  public:
   explicit ChunkedFileRecords(const std::string& name) : file_(std::fopen(name.c_str(), "rb")), buffer_(1 << 20) {}
@@ -239,8 +237,50 @@ void BM_FreeFormReadChunkedFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * records);
 }
 
+// Passing over records: every record of the free-form file through the unit's next_record, as
+// the PROCAR reader skips what it does not store, beside memchr alone over the same bytes read
+// into one buffer (the floor of any skip).
+void BM_SkipRecords(benchmark::State& state) {
+  const std::string name = scratch("_free.txt");
+  write_free_file(name);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    open_unit(unit, name, FileStatus::old);
+    RecordStream& in = unit_stream(unit);
+    std::string_view record;
+    while (in.next_record(record)) bytes += record.size();
+    close_unit(unit);
+  }
+  benchmark::DoNotOptimize(bytes);
+  std::filesystem::remove(name);
+  state.SetItemsProcessed(state.iterations() * records);
+}
+
+void BM_SkipRecordsMemchrOnly(benchmark::State& state) {
+  const std::string name = scratch("_free.txt");
+  write_free_file(name);
+  std::vector<char> text(std::filesystem::file_size(name));
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  const std::size_t got = std::fread(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    const char* p = text.data();
+    const char* end = text.data() + got;
+    while (const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+      p = static_cast<const char*>(nl) + 1;
+      ++lines;
+    }
+  }
+  benchmark::DoNotOptimize(lines);
+  std::filesystem::remove(name);
+  state.SetItemsProcessed(state.iterations() * records);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SkipRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkipRecordsMemchrOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeFormWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeFormRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutWrite)->Unit(benchmark::kMillisecond);

@@ -89,6 +89,18 @@ TEST(LayoutWrite, BadLayoutsStopQuotingTheLayout) {
   }
 }
 
+// Ew.0 and Dw.0 read (the field's own point, or d = 0 implied decimals) but cannot write.
+TEST(LayoutWrite, NoDecimalsInAnExponentFieldIsRefusedOnOutput) {
+  std::string t(20, ' ');
+  EXPECT_STOP(write_fmt(t, "(e10.0)", 1.5), 2, "Bad layout \"(e10.0)\": E needs at least one decimal on output");
+  EXPECT_STOP(write_fmt(t, "(i2,d3.0)", 1, 1.5), 2, "Bad layout \"(i2,d3.0)\": D needs at least one decimal on output");
+  write_fmt(t, "(i2,d3.0)", 1);  // the statement ends before the field: nothing is refused
+  EXPECT_EQ(t, " 1                  ");
+  double x = 0;
+  read_fmt(" 1.5e3", "(e6.0)", x);
+  EXPECT_EQ(x, 1500.0);
+}
+
 TEST(LayoutWrite, ValuesTheLayoutCannotTakeStop) {
   std::string t(20, ' ');
   EXPECT_STOP(write_fmt(t, "('abc')", 5), 2, "Insufficient data descriptors in format after reversion");
