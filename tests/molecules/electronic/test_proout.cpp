@@ -285,9 +285,14 @@ TEST(ReadProout, CountsTheFileCannotHold) {
       {counts_1_1_1 + " -3 0 1\n 1.0\n", "line 3: negative number of ion types -3"},
       {counts_1_1_1 + " 2 0 1 -1\n 1.0\n", "line 3: negative number of ions -1 of type 2"},
       {counts_1_1_1 + " 1 0 2000000000\n 1.0\n",
-       "line 3: the type line gives 2000000000 ions, which with 1 k-points and 1 bands need more records"},
+       "line 3: the type line gives 2000000000 ions, more than the file of 95 bytes can describe"},
+      {"PROOUT\n# of k-points:    1         # of bands:   9         # of ions:   1\n 1 0 60\n 1 1 1 1 1 1 1 1 1\n",
+       "line 3: the type line gives 60 ions, which with 1 k-points and 9 bands need more records than the file of 101 "
+       "bytes holds"},
       {counts_1_1_1 + " 3 0 2000000000 2000000000 2000000000\n 1.0\n",
        "line 3: the type line gives 6000000000 ions"},
+      {"PROOUT\n# of k-points:    1         # of bands:   0         # of ions:   1\n 1 0 765604296\n",
+       "line 3: the type line gives 765604296 ions, more than the file of"},
   };
   for (const Case& c : cases) {
     InScratch scratch;

@@ -131,6 +131,10 @@ void read_proout(std::string_view base, int unit, int ispin, ArrayView<double, 3
                                         std::to_string(t));
       nall += nionsptype(t);
     }
+    if (nall >= cap)
+      count_stop(name, type_line,
+                 "the type line gives " + std::to_string(nall) + " ions, more than the file of " +
+                     std::to_string(file_bytes) + " bytes can describe");
     // The coefficient part holds 2 (4 with f orbitals) records per k-point, ion and band.
     if (times(times(times(nkpts, nall, cap), nbands, cap), norb == 16 ? 4 : 2, cap) >= cap)
       count_stop(name, type_line,
@@ -160,7 +164,7 @@ void read_proout(std::string_view base, int unit, int ispin, ArrayView<double, 3
   // Coefficient part: type, k-point, ion, band; real and imaginary parts by VASP column.
   int counter = 0;
   int before = 0;  // ions of the types before t
-  for (int t = 1; t <= ntypes; ++t) {
+  for (int t = 1; t <= ntypes && nbands > 0; ++t) {
     for (int j = 1; j <= nkpts; ++j) {
       for (int i = 1; i <= nionsptype(t); ++i) {
         const int n = before + i;
@@ -193,7 +197,7 @@ void read_proout(std::string_view base, int unit, int ispin, ArrayView<double, 3
 
   // Augmentation part: band, k-point, then the ions.
   counter = 0;
-  Array<double> block("block", nall > 0 ? static_cast<int>(16 * nall) : 1);
+  Array<double> block("block", norb == 16 && nbands > 0 && nall > 0 ? static_cast<int>(16 * nall) : 1);
   for (int b = 1; b <= nbands; ++b) {
     for (int j = 1; j <= nkpts; ++j) {
       if (norb == 16) {
