@@ -65,6 +65,25 @@ class LineReader {
   // The next record, which must exist: the end of the file stops the run, saying what was expected.
   std::string_view need(std::string_view expected);
   std::string_view need_nonblank(std::string_view expected);
+  // Passes over records up to one whose first non-blank character is `stop1` or `stop2`, which is
+  // left to be read again (or to the end of the file); gives the number of records passed over
+  // whose first non-blank character is `counted`.
+  int pass_over(char stop1, char stop2, char counted) {
+    int seen = 0;
+    std::string_view record;
+    while (next(record)) {
+      std::size_t k = 0;
+      while (k < record.size() && (record[k] == ' ' || record[k] == '\t')) ++k;
+      if (k == record.size()) continue;
+      const char first = record[k];
+      if (first == stop1 || first == stop2) {
+        back();
+        break;
+      }
+      seen += first == counted ? 1 : 0;
+    }
+    return seen;
+  }
   // Makes the record last returned the next one again.
   void back();
 

@@ -155,21 +155,7 @@ void read_band(LineReader& in, const Counts& counts, int s, int b, bool store, c
 
 // Passes over the bands of a k-point that is not stored, up to the next k-point or counts record
 // (left to be read) or the end of the file; gives the number of band records met.
-int pass_kpoint(LineReader& in) {
-  int bands = 0;
-  std::string_view record;
-  while (in.next(record)) {
-    const std::string_view text = after_blanks(record);
-    if (text.empty()) continue;
-    const char first = text.front();
-    if (first == 'k' || first == '#') {
-      in.back();
-      break;
-    }
-    if (first == 'b') ++bands;
-  }
-  return bands;
-}
+int pass_kpoint(LineReader& in) { return in.pass_over('k', '#', 'b'); }
 
 }  // namespace
 
