@@ -322,7 +322,16 @@ void put_fixed_as(std::string& out, double value, int w, int d) {
 template <bool Exact>
 void put_exponent_as(std::string& out, double value, int w, int d, int e, char letter) {
   if (!std::isfinite(value)) return put_special(out, value, w);
-  char buf[buffer_size];
+  // sign, "0.", d digits, then letter, exponent sign and 2 digits (or sign and 3), or with Ee the
+  // letter, sign and e digits: a field that cannot hold them even without the leading zero is all
+  // asterisks, one that can takes them on the heap if need be.
+  const std::size_t length = (std::signbit(value) ? 1u : 0u) + 4u + static_cast<std::size_t>(d) +
+                             static_cast<std::size_t>(e > 0 ? e : 2);
+  if (w > 0 && length > static_cast<std::size_t>(w) + 1) return put_stars(out, w);
+  char stack_buf[buffer_size];
+  std::string heap;
+  if (length >= buffer_size) heap.resize(length + 1);
+  char* const buf = length >= buffer_size ? heap.data() : stack_buf;
   char* p = buf;
   if (std::signbit(value)) *p++ = '-';
   *p++ = '0';

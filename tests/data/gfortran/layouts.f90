@@ -658,6 +658,11 @@ program layouts
               va('O   ') // tab // vi(2) // tab // va('H   ') // tab // vi(1) // tab // vd(10.5d0) // tab // &
               vd(1.3d0))
 
+  ! Many exponent digits: written in full when the field holds them, else asterisks.
+  call wd('(e30.3e20)', [1.5d0, -2.5d-300])
+  call wd('(e12.3e9)', [1d0])
+  call wd('(e900.3e800)', [1d0])
+
   ! Non-advancing writes.
   call ni('(I4,3x)', [0])
   call ni('((I4,1x))', [1, 2, 3])
