@@ -87,7 +87,13 @@ Neighbourhood::Neighbourhood(const Cell& cell, const Atoms& atoms)
   std::iota(order_.begin(), order_.end(), 0);
   std::sort(order_.begin(), order_.end(), [&](int i, int j) { return wrapped[i] < wrapped[j]; });
   sorted_.resize(wrapped.size());
-  for (std::size_t k = 0; k < order_.size(); ++k) sorted_[k] = wrapped[static_cast<std::size_t>(order_[k])];
+  for (int i = 1; i < 3; ++i) others_[i - 1].resize(wrapped.size());
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    const auto j = static_cast<std::size_t>(order_[k]);
+    sorted_[k] = wrapped[j];
+    others_[0][k] = frac_[1][j];
+    others_[1][k] = frac_[2][j];
+  }
 }
 
 void Neighbourhood::windows(double radius, double window[3]) const {
@@ -150,9 +156,16 @@ void Neighbourhood::mark_within(int q, double radius, int* mark) const {
   }
   // The atoms whose first fraction lies within `half` of atom q's, around the circle [0, 1).
   const double centre = frac_[0][static_cast<std::size_t>(q)] - std::floor(frac_[0][static_cast<std::size_t>(q)]);
+  // Within the window the second and third fractions are tested first, from copies in the same
+  // order; `within` repeats every test before it measures.
+  const double q1 = frac_[1][static_cast<std::size_t>(q)], q2 = frac_[2][static_cast<std::size_t>(q)];
+  const double* f1 = others_[0].data();
+  const double* f2 = others_[1].data();
   auto visit = [&](double from, double to) {
     auto k = static_cast<std::size_t>(std::lower_bound(sorted_.begin(), sorted_.end(), from) - sorted_.begin());
     for (; k < sorted_.size() && sorted_[k] <= to; ++k) {
+      const double t1 = q1 - f1[k], t2 = q2 - f2[k];
+      if (std::abs(t1 - nearest_integer(t1)) > window[1] || std::abs(t2 - nearest_integer(t2)) > window[2]) continue;
       const int j = order_[k];
       if (within(q, j, radius, window)) mark[j] = 1;
     }

@@ -54,6 +54,7 @@ class Neighbourhood {
   double slack_ = 0;            // rounding room of the window
   std::vector<int> order_;      // atoms by their first fraction in [0, 1)
   std::vector<double> sorted_;  // those fractions, in that order
+  std::vector<double> others_[2];  // the second and third fractions, in that order
 };
 
 }  // namespace toolbox_molecules::periodic
