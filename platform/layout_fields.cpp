@@ -75,6 +75,8 @@ bool parse_integer(std::string_view field, std::int64_t& value) {
 // is an exact integer of at most 127 bits; for -27 <= q < 0, n * 2^s / 5^-q is one division whose
 // quotient keeps more than 53 bits and whose remainder says whether anything was dropped. Either
 // is rounded once to 53 bits, ties to even: the correctly rounded double, as from_chars gives it.
+// When n < 2^53 and q >= -22, n / 10^-q is a division of two exact doubles, itself correctly
+// rounded, and cheaper.
 
 namespace {
 
@@ -86,6 +88,9 @@ constexpr std::uint64_t pow5[28] = {
     152587890625ull, 762939453125ull, 3814697265625ull, 19073486328125ull, 95367431640625ull,
     476837158203125ull, 2384185791015625ull, 11920928955078125ull, 59604644775390625ull,
     298023223876953125ull, 1490116119384765625ull, 7450580596923828125ull};
+
+constexpr double exact_pow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 int bit_width(u128 x) {
   const auto high = static_cast<std::uint64_t>(x >> 64);
@@ -143,7 +148,18 @@ bool decimal_to_double(std::uint64_t n, int q, double& value) {
     value = round_to_double(static_cast<u128>(n) * pow5[q], q, false);
     return true;
   }
+  // Trailing zeros ("0.50000000000000000") make n needlessly long.
+  while (n >= (std::uint64_t{1} << 53) && n % 10 == 0 && q < 0) {
+    n /= 10;
+    ++q;
+  }
+  if (q >= 0) return decimal_to_double(n, q, value);
   const int j = -q;
+  if (n < (std::uint64_t{1} << 53) && j <= 22) {
+    // n and 10^j are both exact doubles: one division, correctly rounded.
+    value = static_cast<double>(n) / exact_pow10[j];
+    return true;
+  }
   if (j > 27) return false;
   const std::uint64_t den = pow5[j];
   // A quotient of 55 to 56 bits: enough for the rounding bit, and below 2^64.
