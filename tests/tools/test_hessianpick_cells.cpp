@@ -258,3 +258,20 @@ TEST(HessianpickCells, HugeRadiusSelectsEveryAtom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A primitive fcc cell in Direct coordinates has no diagonal to divide by: radius 0 selects the
+// listed atom alone, and every number written is one that was read.
+TEST(HessianpickCells, PrimitiveFccAtRadiusZero) {
+  const Outcome run = hessianpick(fcc_direct + "Direct\n0.0 0.0 0.0\n0.5 0.0 0.0\n0.25 0.25 0.25\n0.9 0.95 0.1\n",
+                                  "1 0.0\n");
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(flags_of(run.output), (std::vector<std::string>{"T T T", "F F F", "F F F", "F F F"}));
+  EXPECT_EQ(run.output.find("NaN"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\n  0.90000000000000002       0.94999999999999996       0.10000000000000001          F F F\n"),
+            std::string::npos)
+      << run.output;
+}
+
+}  // namespace
