@@ -52,7 +52,7 @@ void read_eigenval(std::string_view feigenval, int unit, bool spinpol, int& nban
 
   const int nspin = spin_count(spinpol);
   for (int b = 1; b <= nbands; ++b) {
-    record = in.need("the record of band " + std::to_string(b));
+    record = in.need("the record of band", b);
     Fields f(record);
     if (in.int_field(f.next(), "the band number", record) != b)
       in.fail("expected the record of band " + std::to_string(b), record);

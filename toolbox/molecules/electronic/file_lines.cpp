@@ -115,6 +115,18 @@ std::string_view LineReader::need_nonblank(std::string_view expected) {
   return record;
 }
 
+std::string_view LineReader::need(std::string_view expected, int number) {
+  std::string_view record;
+  if (!next(record)) fail_at_end(std::string(expected) + " " + std::to_string(number));
+  return record;
+}
+
+std::string_view LineReader::need_nonblank(std::string_view expected, int number) {
+  std::string_view record;
+  if (!next_nonblank(record)) fail_at_end(std::string(expected) + " " + std::to_string(number));
+  return record;
+}
+
 void LineReader::back() {
   stream_->back_one_record();
   backed_ = true;

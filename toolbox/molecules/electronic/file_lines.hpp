@@ -65,6 +65,9 @@ class LineReader {
   // The next record, which must exist: the end of the file stops the run, saying what was expected.
   std::string_view need(std::string_view expected);
   std::string_view need_nonblank(std::string_view expected);
+  // The same, the expectation being "<expected> <number>" (built only when the file ends).
+  std::string_view need(std::string_view expected, int number);
+  std::string_view need_nonblank(std::string_view expected, int number);
   // Passes over records up to one whose first non-blank character is `stop1` or `stop2`, which is
   // left to be read again (or to the end of the file); gives the number of records passed over
   // whose first non-blank character is `counted`.

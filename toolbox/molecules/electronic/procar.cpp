@@ -20,6 +20,7 @@ namespace {
 // older files and "x2-y2" from VASP 5.4.4 on.
 constexpr std::array<std::string_view, 9> orbital_columns{"s", "py", "pz", "px", "dxy", "dyz", "dz2", "dxz", "dx2"};
 constexpr std::string_view heading_text = "'ion s py pz px dxy dyz dz2 dxz dx2 tot'";
+constexpr std::string_view ion_heading_expected = "the ion heading 'ion s py pz px dxy dyz dz2 dxz dx2 tot'";
 
 // What follows the "tot" record of a band: nothing (LORBIT = 11), two records of nine values per
 // ion (the phase of the layout before VASP 5.4.4) or one record of nine real and imaginary pairs
@@ -101,13 +102,13 @@ PhaseBlock pass_phase_block(LineReader& in, int nions) {
   if (values == 9) {
     for (int k = 2; k <= 2 * nions; ++k) {
       const int ion = (k + 1) / 2;
-      ion_record(in, in.need("a phase record of ion " + std::to_string(ion)), ion, "phase record");
+      ion_record(in, in.need("a phase record of ion", ion), ion, "phase record");
     }
     return PhaseBlock::two_records_per_ion;
   }
   if (values != 19) in.fail("expected a phase record of 9 values, or of 9 real and imaginary pairs and the charge", record);
   for (int ion = 2; ion <= nions; ++ion)
-    ion_record(in, in.need("the phase record of ion " + std::to_string(ion)), ion, "phase record");
+    ion_record(in, in.need("the phase record of ion", ion), ion, "phase record");
   record = in.need("the 'charge' record");
   if (!starts_with_word(record, "charge")) in.fail("expected the 'charge' record after the phase records", record);
   return PhaseBlock::pairs_and_charge;
@@ -116,7 +117,7 @@ PhaseBlock pass_phase_block(LineReader& in, int nions) {
 // One band read record by record and checked; stored in spin s when `store`.
 void read_band(LineReader& in, const Counts& counts, int s, int b, bool store, const Targets& out,
                PhaseBlock& layout) {
-  std::string_view record = in.need_nonblank("the record of band " + std::to_string(b));
+  std::string_view record = in.need_nonblank("the record of band", b);
   {
     Fields f(record);
     if (f.next() != "band") in.fail("expected the record of band " + std::to_string(b) + " ('band ...')", record);
@@ -130,9 +131,9 @@ void read_band(LineReader& in, const Counts& counts, int s, int b, bool store, c
     out.occmo(s, b) = occupation;
   }
 
-  check_ion_heading(in, in.need_nonblank("the ion heading " + std::string(heading_text)));
+  check_ion_heading(in, in.need_nonblank(ion_heading_expected));
   for (int i = 1; i <= counts.nions; ++i) {
-    record = in.need("the record of ion " + std::to_string(i));
+    record = in.need("the record of ion", i);
     Fields f = ion_record(in, record, i, "record");
     std::array<std::string_view, 10> fields;
     for (std::string_view& field : fields) field = f.next();
