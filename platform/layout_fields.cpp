@@ -1,6 +1,7 @@
 #include "platform/layout_fields.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdlib>
@@ -122,19 +123,35 @@ double round_to_double(u128 x, int e, bool sticky) {
   return std::bit_cast<double>((biased << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
 }
 
-// n / d for n < d * 2^64, quotient and remainder.
-std::uint64_t divide(u128 n, std::uint64_t d, std::uint64_t& remainder) {
-#if defined(__x86_64__)
+// floor(2^127 / 5^j): multiplying by it and shifting stands for a division by 5^j.
+constexpr std::array<u128, 28> reciprocal5 = [] {
+  std::array<u128, 28> r{};
+  for (std::size_t j = 0; j < r.size(); ++j) r[j] = (u128{1} << 127) / pow5[j];
+  return r;
+}();
+
+// floor(n * 2^shift / 5^j) and whether the division is exact, for n * 2^shift < 2^127 and a
+// quotient below 2^64. The product with the truncated reciprocal is less than one unit short of
+// the true quotient; the remainder corrects it.
+std::uint64_t divide_pow5(std::uint64_t n, int shift, int j, bool& inexact) {
+  const u128 r = reciprocal5[static_cast<std::size_t>(j)];
+  const u128 low = static_cast<u128>(n) * static_cast<std::uint64_t>(r);
+  const u128 high = static_cast<u128>(n) * static_cast<std::uint64_t>(r >> 64);
+  const u128 top = high + (low >> 64);  // n * r / 2^64
+  const int s = 127 - shift;            // the quotient is n * r / 2^s
   std::uint64_t q;
-  std::uint64_t r;
-  __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(static_cast<std::uint64_t>(n)), "d"(static_cast<std::uint64_t>(n >> 64)), "rm"(d));
-  remainder = r;
+  if (s >= 64)
+    q = static_cast<std::uint64_t>(top >> (s - 64));
+  else
+    q = static_cast<std::uint64_t>(top << (64 - s)) | (static_cast<std::uint64_t>(low) >> s);
+  const u128 num = static_cast<u128>(n) << shift;
+  u128 rem = num - static_cast<u128>(q) * pow5[j];
+  if (rem >= pow5[j]) {
+    ++q;
+    rem -= pow5[j];
+  }
+  inexact = rem != 0;
   return q;
-#else
-  const auto q = static_cast<std::uint64_t>(n / d);
-  remainder = static_cast<std::uint64_t>(n - static_cast<u128>(q) * d);
-  return q;
-#endif
 }
 
 // n * 10^q as a double, or false when this cannot be done exactly here.
@@ -164,9 +181,9 @@ bool decimal_to_double(std::uint64_t n, int q, double& value) {
   const std::uint64_t den = pow5[j];
   // A quotient of 55 to 56 bits: enough for the rounding bit, and below 2^64.
   const int shift = std::max(0, static_cast<int>(std::bit_width(den)) + 55 - static_cast<int>(std::bit_width(n)));
-  std::uint64_t rem;
-  const std::uint64_t quotient = divide(static_cast<u128>(n) << shift, den, rem);
-  value = round_to_double(quotient, -shift - j, rem != 0);
+  bool inexact = false;
+  const std::uint64_t quotient = divide_pow5(n, shift, j, inexact);
+  value = round_to_double(quotient, -shift - j, inexact);
   return true;
 }
 
