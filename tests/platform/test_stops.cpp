@@ -65,6 +65,8 @@ TEST(Stops, ToolboxMessagesEndWithTheStatusOfBadInput) {
       {"spread_request", " Problem with the input parameters of "},
       {"connectivity", " !!! Error in table_connectivity\n"},
       {"no_maximum", " Abort. 1st maximum not found\n"},
+      {"ran1_seed", " error in ran1 j="},
+      {"too_much_solvent", "Volume occupied by the solvent molecules is larger than the volume of the box\n"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;

@@ -12,6 +12,7 @@
 #include "toolbox/maths/curves.hpp"
 #include "toolbox/maths/random.hpp"
 #include "toolbox/molecules/analysis/bonding.hpp"
+#include "toolbox/molecules/analysis/solvent_box.hpp"
 
 int main(int argc, char** argv) {
   platform::set_command_line(argc, argv);
@@ -60,6 +61,23 @@ int main(int argc, char** argv) {
     platform::Array<double> flat("flat", 5);
     int imax = 0;
     toolbox_maths::find1stmaximum(flat, 5, imax);
+  } else if (how == "ran1_seed") {
+    // A large seed makes the congruential sequences negative, out of the shuffle table.
+    int iseed = 1000000;
+    std::printf("%g\n", toolbox_maths::ran1(iseed));
+  } else if (how == "too_much_solvent") {
+    // A thousand water molecules in a box of 5 Angstrom.
+    platform::Array<double> xs("xs", 3), ys("ys", 3), zs("zs", 3);
+    platform::Array<std::string> ts("tsymbats", 3);
+    ts(1) = "O   ";
+    ts(2) = ts(3) = "H   ";
+    xs(2) = 0.96;
+    ys(3) = 0.96;
+    platform::Array<double> xsd("xsd", 3000), ysd("ysd", 3000), zsd("zsd", 3000);
+    platform::Array<std::string> tsd("tsymbatsd", 3000);
+    tsd.fill("    ");
+    int ntotal = 0;
+    toolbox_molecules::solventgeneration(80, 6, xs, ys, zs, ts, 3, 1000, xsd, ysd, zsd, tsd, ntotal, 5, 5, 5);
   } else if (how == "overflow") {
     volatile double big = std::numeric_limits<double>::max();
     volatile double result = big * 10.0;
