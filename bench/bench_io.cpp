@@ -1,6 +1,6 @@
 // Record I/O: one million free-form records of three reals, and the same with the layout
-// "(3(f21.16,1x))", written to and read from a file on a unit; the same work as
-// bench/gfortran/io_bench.f90 does with gfortran.
+// "(3(f21.16,1x))", written to and read from a file on a unit, and the free-form file passed over
+// record by record; the same work as bench/gfortran/io_bench.f90 does with gfortran.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -256,6 +256,19 @@ void BM_SkipRecords(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * records);
 }
 
+// The same through a free-form read without targets, as a program passes over a record.
+void BM_SkipRecordsReadFree(benchmark::State& state) {
+  const std::string name = scratch("_free.txt");
+  write_free_file(name);
+  for (auto _ : state) {
+    open_unit(unit, name, FileStatus::old);
+    for (int i = 0; i < records; ++i) read_free(unit);
+    close_unit(unit);
+  }
+  std::filesystem::remove(name);
+  state.SetItemsProcessed(state.iterations() * records);
+}
+
 void BM_SkipRecordsMemchrOnly(benchmark::State& state) {
   const std::string name = scratch("_free.txt");
   write_free_file(name);
@@ -280,6 +293,7 @@ void BM_SkipRecordsMemchrOnly(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SkipRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkipRecordsReadFree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkipRecordsMemchrOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeFormWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeFormRead)->Unit(benchmark::kMillisecond);

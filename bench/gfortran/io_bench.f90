@@ -1,11 +1,12 @@
 ! The work of bench/bench_io.cpp done by gfortran: one million free-form records of three reals,
-! and the same with the layout (3(f21.16,1x)), written to and read from a file.
+! and the same with the layout (3(f21.16,1x)), written to and read from a file; then the free-form
+! file passed over record by record (a read without items).
 !   gfortran -O2 -o io_bench io_bench.f90 && ./io_bench
 program io_bench
   implicit none
   integer, parameter :: n = 1000000, u = 40, repeats = 3
   integer :: r
-  real(8) :: t(4), best(4)
+  real(8) :: t(5), best(5)
   best = huge(1d0)
   do r = 1, repeats
     call run(t)
@@ -15,6 +16,7 @@ program io_bench
   write(*, '(a,f10.1,a)') 'free-form read   ', best(2), ' ms'
   write(*, '(a,f10.1,a)') 'layout write     ', best(3), ' ms'
   write(*, '(a,f10.1,a)') 'layout read      ', best(4), ' ms'
+  write(*, '(a,f10.1,a)') 'record skip      ', best(5), ' ms'
 contains
   real(8) function now_ms()
     integer(8) :: c, rate
@@ -23,7 +25,7 @@ contains
   end function
 
   subroutine run(t)
-    real(8), intent(out) :: t(4)
+    real(8), intent(out) :: t(5)
     real(8) :: x, y, z, s, t0
     integer :: i
     s = 0
@@ -41,8 +43,16 @@ contains
       read(u, *) x, y, z
       s = s + x + y + z
     end do
-    close(u, status='delete')
+    close(u)
     t(2) = now_ms() - t0
+
+    t0 = now_ms()
+    open(u, file='io_bench_free.txt', status='old')
+    do i = 1, n
+      read(u, *)
+    end do
+    close(u, status='delete')
+    t(5) = now_ms() - t0
 
     t0 = now_ms()
     open(u, file='io_bench_layout.txt', status='replace')
