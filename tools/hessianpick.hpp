@@ -1,6 +1,7 @@
 // Hessianpick: marks the atoms of a POSCAR/CONTCAR structure whose displacements VASP is to
 // compute, from a SELECTCAR list of (atom, radius) records, and writes the structure again with
-// Selective Dynamics flags.
+// Selective Dynamics flags. Distances are minimum-image distances through the full lattice of
+// the structure, scale factor applied, in any cell VASP accepts.
 #pragma once
 
 namespace hessianpick {
