@@ -441,7 +441,9 @@ TEST(ReadProcarSamples, EveryLayoutAtSeveralKpointsAndBothSpins) {
     EXPECT_EQ(nkpts, c.nkpts);
     EXPECT_EQ(nbands, c.nbands);
     EXPECT_EQ(nions, c.nions);
-    if (!c.spinpol) EXPECT_EQ(p.epsmo(2, 1), -7) << "spin 2 is not touched";
+    if (!c.spinpol) {
+      EXPECT_EQ(p.epsmo(2, 1), -7) << "spin 2 is not touched";
+    }
     for (const Expected& e : c.expected) {
       EXPECT_DOUBLE_EQ(p.epsmo(e.spin, e.band), e.energy) << "spin " << e.spin << " band " << e.band;
       EXPECT_DOUBLE_EQ(p.occmo(e.spin, e.band), e.occupation);
