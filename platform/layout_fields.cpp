@@ -189,16 +189,18 @@ bool decimal_to_double(std::uint64_t n, int q, double& value) {
 
 }  // namespace
 
-// Eight characters at p as one little-endian word: whether all are digits, and their value.
+// Eight characters at p as one little-endian word (the first character in the low byte).
 std::uint64_t load8(const char* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
 }
-bool eight_digits(std::uint64_t v) {
-  return (((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
-          0x3333333333333333);
+// Zero in the bytes that are digits (a carry out of a byte at 0xFA and above only touches the
+// bytes after it, beyond the first one that is not a digit).
+std::uint64_t non_digits(std::uint64_t v) {
+  return ((v & 0xF0F0F0F0F0F0F0F0) | (((v + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ^ 0x3333333333333333;
 }
+// The value of eight digit characters.
 std::uint64_t value8(std::uint64_t v) {
   v -= 0x3030303030303030;
   v = (v * 10) + (v >> 8);  // pairs of digits
@@ -206,14 +208,27 @@ std::uint64_t value8(std::uint64_t v) {
          32;
 }
 
-// The digits at p, accumulated into n (wrapping beyond 19 digits, which the caller refuses).
+constexpr std::uint64_t pow10_64[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The digits at p, accumulated into n (wrapping beyond 19 digits, which the caller refuses): a
+// word of eight characters at a time while eight remain, the digits at its start taken at once.
 [[gnu::always_inline]] inline const char* digits_into(const char* p, const char* end, std::uint64_t& n) {
   if constexpr (std::endian::native == std::endian::little) {
     while (end - p >= 8) {
       const std::uint64_t v = load8(p);
-      if (!eight_digits(v)) break;
-      n = n * 100000000 + value8(v);
-      p += 8;
+      const std::uint64_t t = non_digits(v);
+      if (t == 0) {
+        n = n * 100000000 + value8(v);
+        p += 8;
+        continue;
+      }
+      const int k = std::countr_zero(t) / 8;  // digits before the first other character
+      if (k > 0) {
+        const int shift = 8 * (8 - k);
+        n = n * pow10_64[k] + value8((v << shift) | (0x3030303030303030 >> (8 * k)));
+        p += k;
+      }
+      return p;
     }
   }
   for (; p != end; ++p) {
