@@ -9,6 +9,8 @@
 // copies, "r*" and an empty value between two commas for values left unchanged; "/" ends the read,
 // leaving the remaining targets unchanged. A text value is one word, or a quoted text.
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string>
 
@@ -93,11 +95,29 @@ class ListReader {
  private:
   enum class Next { value, slash, end_of_file };
 
+  // Moves pos_ past blanks: spaces eight at a time (a word of the record compared at once), then
+  // one character at a time, tabs and carriage returns included.
+  void skip_blanks() {
+    if constexpr (std::endian::native == std::endian::little) {
+      while (rec_.size() - pos_ >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, rec_.data() + pos_, 8);
+        const std::uint64_t other = word ^ 0x2020202020202020;  // zero bytes are spaces
+        if (other != 0) {
+          pos_ += static_cast<std::size_t>(std::countr_zero(other) / 8);
+          break;
+        }
+        pos_ += 8;
+      }
+    }
+    while (pos_ < rec_.size() && is_blank(rec_[pos_])) ++pos_;
+  }
+
   // Finds the next value (or null value) and its repeat count; sets value_, null_, repeat_left_.
   // A plain decimal for a double target is read at once (scanned_).
   Next next_value(const InRef& target) {
     for (;;) {
-      while (pos_ < rec_.size() && is_blank(rec_[pos_])) ++pos_;
+      skip_blanks();
       if (pos_ >= rec_.size()) {
         if (!fields::next_record(in_, rec_)) return Next::end_of_file;
         pos_ = 0;
