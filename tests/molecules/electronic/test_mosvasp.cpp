@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,7 +140,7 @@ TEST(RwMosvasp, Failures) {
   EXPECT_STOP(rw_mosvasp(mos_unit, "W", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9), 2, "rw");
   // No file: the open creates it empty and the header read fails.
   EXPECT_STOP(rw_mosvasp(mos_unit, "R2", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9), 2,
-              "End of file");
+              "MOsVASP unit 44, file 'MOsVASP.dat' ends after line 0: expected the header");
   platform::close_unit(mos_unit);
   EXPECT_TRUE(scratch.dir.exists("MOsVASP.dat"));
   // A negative count in the header.
@@ -153,6 +154,181 @@ TEST(RwMosvasp, Failures) {
   Mos big(17, 1, 1);
   EXPECT_STOP(rw_mosvasp(mos_unit, "WW", big.cmo, big.occmo, big.epsmo, nbands, nions = 1, spinpol, big.nocc, 17), 2,
               "array 'oavm'");
+}
+
+// One spin-polarised MO of one ion: energies ea, eb (hartree), occupations oa, ob, and the s
+// coefficients ca, cb (the other slots 0).
+struct OneMo {
+  double ea = -0.25, eb = -0.5, oa = 1.0, ob = 0.5, ca = 0.5, cb = -0.25;
+};
+
+std::vector<std::string> write_one(const OneMo& v) {
+  Mos m(9, 1, 1);
+  m.epsmo(1, 1) = v.ea, m.epsmo(2, 1) = v.eb;
+  m.occmo(1, 1) = v.oa, m.occmo(2, 1) = v.ob;
+  m.cmo(1, 1, 1) = v.ca, m.cmo(2, 1, 1) = v.cb;
+  int nbands = 1, nions = 1;
+  bool spinpol = true;
+  rw_mosvasp(mos_unit, "WW", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9);
+  std::ifstream in("MOsVASP.dat");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+TEST(RwMosvasp, ValuesThatFitKeepTheirFields) {
+  // Records 3, 4 and 5 (energies, occupations, the s line) of values at the edges of their fields.
+  struct Case {
+    const char* name;
+    OneMo v;
+    const char* energies;
+    const char* occupations;
+    const char* s_line;
+  };
+  const double ev = 27.2113957;
+  const std::vector<Case> cases = {
+      {"usual values", {}, R"(               -6.802849      -13.605698)", R"(                1.000000        0.500000)",
+       R"(  1  s          0.500000       -0.250000    25.00     6.25)"},
+      {"widest energies", {-99999.999999 / ev, 999999.999999 / ev, 9.999999, -0.5, -3.1622, 3.16},
+       R"(           -99999.999999   999999.999999)", R"(                9.999999        -.500000)",
+       R"(  1  s         -3.162200        3.160000   999.95   998.56)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InScratch scratch;
+    const auto lines = write_one(c.v);
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[0], "Spin Polarized: T  Nbands:    1  Nions:    1");
+    EXPECT_EQ(lines[1], "**************************************** MO    1");
+    EXPECT_EQ(lines[2], c.energies);
+    EXPECT_EQ(lines[3], c.occupations);
+    EXPECT_EQ(lines[4], c.s_line);
+  }
+}
+
+TEST(RwMosvasp, WideValuesGetWiderFieldsAndReadBack) {
+  struct Case {
+    const char* name;
+    OneMo v;
+    const char* energies;
+    const char* occupations;
+    const char* s_line;
+  };
+  const double ev = 27.2113957;
+  const std::vector<Case> cases = {
+      {"energy of a million eV", {1.0e6 / ev, -2.5e7 / ev},
+       R"(           1000000.000000   -25000000.000000)", R"(                1.000000        0.500000)",
+       R"(  1  s          0.500000       -0.250000    25.00     6.25)"},
+      {"occupations of 10 and -1.5", {-0.25, -0.5, 10.0, -1.5},
+       R"(               -6.802849      -13.605698)", R"(                10.000000        -1.500000)",
+       R"(  1  s          0.500000       -0.250000    25.00     6.25)"},
+      {"percentages of 1000 and more", {-0.25, -0.5, 1.0, 0.5, 3.1623, -40.0},
+       R"(               -6.802849      -13.605698)", R"(                1.000000        0.500000)",
+       R"(  1  s          3.162300      -40.000000   1000.01   160000.00)"},
+      {"coefficients beyond 13 columns", {-0.25, -0.5, 1.0, 0.5, 1.0e7, -1.0e6},
+       R"(               -6.802849      -13.605698)", R"(                1.000000        0.500000)",
+       R"(  1  s     10000000.000000   -1000000.000000   10000000000000000.00   100000000000000.00)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InScratch scratch;
+    const auto lines = write_one(c.v);
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[2], c.energies);
+    EXPECT_EQ(lines[3], c.occupations);
+    EXPECT_EQ(lines[4], c.s_line);
+
+    Mos r(9, 1, 1);
+    int nbands = 0, nions = 0;
+    bool spinpol = false;
+    rw_mosvasp(mos_unit, "R2", r.cmo, r.occmo, r.epsmo, nbands, nions, spinpol, r.nocc, 9);
+    EXPECT_DOUBLE_EQ(r.epsmo(1, 1), std::round(ev * c.v.ea * 1e6) / 1e6);
+    EXPECT_DOUBLE_EQ(r.epsmo(2, 1), std::round(ev * c.v.eb * 1e6) / 1e6);
+    EXPECT_DOUBLE_EQ(r.occmo(1, 1), c.v.oa);
+    EXPECT_DOUBLE_EQ(r.occmo(2, 1), c.v.ob);
+    EXPECT_DOUBLE_EQ(r.cmo(1, 1, 1), c.v.ca);
+    EXPECT_DOUBLE_EQ(r.cmo(2, 1, 1), c.v.cb);
+  }
+}
+
+TEST(RwMosvasp, CountsBeyondFourDigitsReadBack) {
+  // 10000 bands and 1000 ions do not fit i4 and i3: their fields widen, a blank still before them.
+  struct Case {
+    const char* name;
+    int nbands, nions;
+    const char* header;
+  };
+  const std::vector<Case> cases = {
+      {"10000 bands", 10000, 1, "Spin Polarized: F  Nbands: 10000  Nions:    1"},
+      {"1000 ions", 1, 1000, "Spin Polarized: F  Nbands:    1  Nions: 1000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InScratch scratch;
+    Mos w(9, c.nions, c.nbands);
+    w.cmo(1, 9 * c.nions, c.nbands) = 0.125;
+    int nbands = c.nbands, nions = c.nions;
+    bool spinpol = false;
+    rw_mosvasp(mos_unit, "WW", w.cmo, w.occmo, w.epsmo, nbands, nions, spinpol, w.nocc, 9);
+    const auto lines = lines_of(scratch.dir.read("MOsVASP.dat"));
+    EXPECT_EQ(lines[0], c.header);
+    EXPECT_EQ(lines.back(), c.nions == 1000 ? "1000  dxy        0.125000        1.562500"
+                                            : "  1  dxy        0.125000        1.562500");
+    if (c.nbands == 10000) {
+      EXPECT_EQ(lines[lines.size() - 12], "**************************************** MO 10000");
+    }
+    Mos r(9, c.nions, c.nbands);
+    nbands = 0, nions = 0;
+    rw_mosvasp(mos_unit, "R2", r.cmo, r.occmo, r.epsmo, nbands, nions, spinpol, r.nocc, 9);
+    EXPECT_EQ(nbands, c.nbands);
+    EXPECT_EQ(nions, c.nions);
+    EXPECT_EQ(r.cmo(1, 9 * c.nions, c.nbands), 0.125);
+  }
+}
+
+TEST(RwMosvasp, UnreadableRecordsNameTheLine) {
+  const std::string header = "Spin Polarized: F  Nbands:    1  Nions:    1\n";
+  const std::string mo = "**************************************** MO    1\n               -6.802849\n"
+                         "                2.000000\n";
+  std::string lines9;
+  for (int k = 1; k <= 9; ++k) lines9 += "  1  s          0.500000       25.000000\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int norb;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"asterisks in a coefficient", header + mo + "  1  s          *************   25.000000\n", 9,
+       "MOsVASP unit 44, file 'MOsVASP.dat', line 5: expected a coefficient (a number), found '*************' in: "
+       "'  1  s          *************   25.000000'"},
+      {"spin-polarised record in a closed-shell file", header + mo + "  1  s    0.5    0.5    25.00    25.00\n", 9,
+       "line 5: expected a coefficient line of MO 1 (4 fields), found 6 fields in"},
+      {"fewer slots than the reader is given", header + mo + lines9, 16,
+       "ends after line 13: expected a coefficient line of MO 1"},
+      {"more slots than the reader is given", "Spin Polarized: F  Nbands:    2  Nions:    1\n" + mo + lines9 +
+                                                  lines9 + mo,
+       9, "line 14: expected the heading of MO 2: '  1  s          0.500000       25.000000'"},
+      {"not a header", "Spin Polarised: F  Nbands:    1  Nions:    1\n", 9,
+       "line 1: expected the header \"Spin Polarized: <T|F>  Nbands: <n>  Nions: <n>\""},
+      {"spin flag", "Spin Polarized: X  Nbands:    1  Nions:    1\n", 9,
+       "line 1: expected the spin flag T or F, found 'X' in"},
+      {"band count", "Spin Polarized: F  Nbands:  1.5  Nions:    1\n", 9,
+       "line 1: expected the number of bands (an integer), found '1.5' in"},
+      {"missing occupation", header + "**************************************** MO    1\n               -6.8\n", 9,
+       "ends after line 3: expected the occupation record of MO 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InScratch scratch;
+    scratch.dir.write("MOsVASP.dat", c.text);
+    Mos m(16, 1, 2);
+    int nbands = 0, nions = 0;
+    bool spinpol = false;
+    EXPECT_STOP(rw_mosvasp(mos_unit, "R2", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, c.norb), 2,
+                c.message);
+    platform::close_unit(mos_unit);
+  }
 }
 
 TEST(Faddmosvasp, WidensToSixteenSlots) {

@@ -1,12 +1,16 @@
 #include "toolbox/molecules/electronic/mosvasp.hpp"
 
+#include <initializer_list>
+#include <limits>
 #include <string>
 
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
+#include "toolbox/molecules/electronic/file_lines.hpp"
 #include "toolbox/molecules/electronic/orbitals.hpp"
+#include "toolbox/molecules/structure_files/fields.hpp"
 
 namespace toolbox_molecules {
 
@@ -16,61 +20,150 @@ using platform::ArrayView;
 namespace {
 
 constexpr std::string_view file_name = "MOsVASP.dat";
-constexpr std::string_view coefficient_layout = "(i3,2x,a3,2(3x,f13.6),2(3x,f6.2))";
+
+// The records are blank-separated fields of fixed widths: "(i3,2x,a3,2(3x,f13.6),2(3x,f6.2))" for
+// a coefficient line, f13.6 for the energies, f8.6 for the occupations, i4 for the counts. A value
+// too wide for its field gets a field just wide enough for it (the blanks before it stay), so the
+// file always reads back; the reader takes the fields by the blanks between them.
+void write_header(int unit, int nbands, int nions, bool spinpol) {
+  platform::write_fmt(unit, "(\"Spin Polarized: \",L1,\"  Nbands: \"," + fields::integer(nbands, 4) + ",\"  Nions: \"," +
+                                fields::integer(nions, 4) + ")",
+                      spinpol, nbands, nions);
+}
+
+// "(<lead>,f(a),<gap>,f(b),...)": the values of one record, each in its field of width w and d
+// decimals, widened where it does not fit.
+std::string values_layout(std::string_view lead, std::string_view gap, std::initializer_list<double> values, int w,
+                          int d) {
+  std::string layout = "(" + std::string(lead);
+  bool first = true;
+  for (double v : values) {
+    if (!first) layout += "," + std::string(gap);
+    layout += "," + fields::real(v, w, d);
+    first = false;
+  }
+  return layout + ")";
+}
+
+void write_coefficients(int unit, int ion, std::string_view label, double a) {
+  const double pa = 100.0 * a * a;
+  platform::write_fmt(unit, "(" + fields::integer(ion, 3) + ",2x,a3,3x," + fields::real(a, 13, 6) + ",3x," +
+                                fields::real(pa, 13, 6) + ")",
+                      ion, label, a, pa);
+}
+
+void write_coefficients(int unit, int ion, std::string_view label, double a, double b) {
+  const double pa = 100.0 * a * a, pb = 100.0 * b * b;
+  platform::write_fmt(unit, "(" + fields::integer(ion, 3) + ",2x,a3,3x," + fields::real(a, 13, 6) + ",3x," +
+                                fields::real(b, 13, 6) + ",3x," + fields::real(pa, 6, 2) + ",3x," + fields::real(pb, 6, 2) +
+                                ")",
+                      ion, label, a, b, pa, pb);
+}
 
 void write_mos(int unit, ArrayView<double, 3> cmo, ArrayView<double, 2> occmo, ArrayView<double, 2> epsmo,
                int nbands, int nions, bool spinpol, int norb) {
-  platform::write_fmt(unit, "(\"Spin Polarized: \",L1,\"  Nbands: \",i4,\"  Nions: \",i4)", spinpol, nbands, nions);
+  write_header(unit, nbands, nions, spinpol);
   for (int m = 1; m <= nbands; ++m) {
-    platform::write_fmt(unit, "(\"**************************************** MO \",i4)", m);
+    platform::write_fmt(unit, "(\"**************************************** MO \"," + fields::integer(m, 4) + ")", m);
     if (spinpol) {
-      platform::write_fmt(unit, "(11x,2(f13.6,3x))", hartree_ev * epsmo(1, m), hartree_ev * epsmo(2, m));
-      platform::write_fmt(unit, "(16x,2(f8.6,8x))", occmo(1, m), occmo(2, m));
+      const double ea = hartree_ev * epsmo(1, m), eb = hartree_ev * epsmo(2, m);
+      platform::write_fmt(unit, values_layout("11x", "3x", {ea, eb}, 13, 6), ea, eb);
+      platform::write_fmt(unit, values_layout("16x", "8x", {occmo(1, m), occmo(2, m)}, 8, 6), occmo(1, m),
+                          occmo(2, m));
     } else {
       occmo(1, m) = 2.0 * occmo(1, m);
-      platform::write_fmt(unit, "(11x,2(f13.6,3x))", hartree_ev * epsmo(1, m));
-      platform::write_fmt(unit, "(16x,2(f8.6,8x))", occmo(1, m));
+      const double e = hartree_ev * epsmo(1, m);
+      platform::write_fmt(unit, values_layout("11x", "3x", {e}, 13, 6), e);
+      platform::write_fmt(unit, values_layout("16x", "8x", {occmo(1, m)}, 8, 6), occmo(1, m));
     }
     for (int i = 1; i <= nions; ++i) {
       for (int k = 1; k <= norb; ++k) {
         const int c = norb * (i - 1) + k;
         const std::string_view label = typeoa(oavm(k));
-        if (spinpol) {
-          const double a = cmo(1, c, m), b = cmo(2, c, m);
-          platform::write_fmt(unit, coefficient_layout, i, label, a, b, 100.0 * a * a, 100.0 * b * b);
-        } else {
-          const double a = cmo(1, c, m);
-          platform::write_fmt(unit, coefficient_layout, i, label, a, 100.0 * a * a);
-        }
+        if (spinpol)
+          write_coefficients(unit, i, label, cmo(1, c, m), cmo(2, c, m));
+        else
+          write_coefficients(unit, i, label, cmo(1, c, m));
       }
     }
   }
 }
 
-void read_mos(int unit, ArrayView<double, 3> cmo, ArrayView<double, 2> occmo, ArrayView<double, 2> epsmo,
+// A number of a record: a decimal number, or the NaN and infinities a writer gives for them.
+double number_field(const LineReader& in, std::string_view field, std::string_view what, std::string_view record) {
+  if (const auto value = parse_real(field)) return *value;
+  std::string_view f = field;
+  const bool negative = !f.empty() && f.front() == '-';
+  if (!f.empty() && (f.front() == '-' || f.front() == '+')) f.remove_prefix(1);
+  std::string u(f);
+  for (char& ch : u) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+  if (u == "NAN" && field.size() == 3) return std::numeric_limits<double>::quiet_NaN();
+  if (u == "INF" || u == "INFINITY")
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  return in.real_field(field, what, record);  // stops, naming the field
+}
+
+// The next record split into its fields, of which there must be `count`.
+Fields record_of(LineReader& in, std::string_view expected, int count, std::string_view& record) {
+  record = in.need(expected);
+  Fields f(record);
+  if (f.count_left() != count)
+    in.fail("expected " + std::string(expected) + " (" + std::to_string(count) + " fields), found " +
+                std::to_string(f.count_left()) + " fields in",
+            record);
+  return f;
+}
+
+// "Spin Polarized: T  Nbands:   12  Nions:    7"
+void read_header(LineReader& in, bool& spinpol, int& nbands, int& nions) {
+  std::string_view record;
+  Fields f = record_of(in, "the header \"Spin Polarized: <T|F>  Nbands: <n>  Nions: <n>\"", 7, record);
+  const std::string_view spin = f.next(), polarized = f.next(), flag = f.next(), bands_label = f.next(),
+                         bands = f.next(), ions_label = f.next(), ions = f.next();
+  if (spin != "Spin" || polarized != "Polarized:" || bands_label != "Nbands:" || ions_label != "Nions:")
+    in.fail("expected the header \"Spin Polarized: <T|F>  Nbands: <n>  Nions: <n>\"", record);
+  // A logical field: an optional point, then T or F; the rest of the field is not read.
+  const std::string_view letter = flag.substr(flag.front() == '.' && flag.size() > 1 ? 1 : 0, 1);
+  if (letter == "T" || letter == "t")
+    spinpol = true;
+  else if (letter == "F" || letter == "f")
+    spinpol = false;
+  else
+    in.fail("expected the spin flag T or F, found '" + std::string(flag) + "' in", record);
+  nbands = in.int_field(bands, "the number of bands", record);
+  nions = in.int_field(ions, "the number of ions", record);
+  if (nbands < 0 || nions < 0)
+    in.fail("negative count of bands or ions in the header: Nbands " + std::to_string(nbands) + ", Nions " +
+            std::to_string(nions));
+}
+
+void read_mos(LineReader& in, ArrayView<double, 3> cmo, ArrayView<double, 2> occmo, ArrayView<double, 2> epsmo,
               int nbands, int nions, bool spinpol, ArrayView<int> nocc, int norb) {
-  std::string heading(44, ' '), label(3, ' ');
-  int number = 0, ion = 0;
-  double percent_a = 0, percent_b = 0;
+  const int s = spin_count(spinpol);
+  std::string_view record;
   for (int m = 1; m <= nbands; ++m) {
-    platform::read_fmt(unit, "(a44,i4)", heading, number);
-    if (spinpol) {
-      platform::read_fmt(unit, "(11x,2(f13.6,3x))", epsmo(1, m), epsmo(2, m));
-      platform::read_fmt(unit, "(16x,2(f8.6,8x))", occmo(1, m), occmo(2, m));
-      if (occmo(1, m) > 0.05) ++nocc(1);
-      if (occmo(2, m) > 0.05) ++nocc(2);
-    } else {
-      platform::read_fmt(unit, "(11x,2(f13.6,3x))", epsmo(1, m));
-      platform::read_fmt(unit, "(16x,2(f8.6,8x))", occmo(1, m));
-      if (occmo(1, m) > 0.05) ++nocc(1);
-    }
+    // "**************************************** MO    1": the number is not used.
+    record = in.need("the heading of MO", m);
+    if (after_blanks(record).substr(0, 1) != "*" || record.find(" MO") == std::string_view::npos)
+      in.fail("expected the heading of MO " + std::to_string(m), record);
+
+    Fields energies = record_of(in, "the energy record of MO " + std::to_string(m), s, record);
+    for (int k = 1; k <= s; ++k) epsmo(k, m) = number_field(in, energies.next(), "an energy", record);
+    Fields occupations = record_of(in, "the occupation record of MO " + std::to_string(m), s, record);
+    for (int k = 1; k <= s; ++k) occmo(k, m) = number_field(in, occupations.next(), "an occupation", record);
+    if (occmo(1, m) > 0.05) ++nocc(1);
+    if (spinpol && occmo(2, m) > 0.05) ++nocc(2);
+
+    // "  1  s          0.012346       -0.012346     0.02     0.02": ion, label, coefficients,
+    // percentages (the ion, the label and the percentages are not used).
     for (int i = 1; i <= nions; ++i) {
       for (int k = 1; k <= norb; ++k) {
         const int c = norb * (i - 1) + k;
-        if (spinpol)
-          platform::read_fmt(unit, coefficient_layout, ion, label, cmo(1, c, m), cmo(2, c, m), percent_a, percent_b);
-        else
-          platform::read_fmt(unit, coefficient_layout, ion, label, cmo(1, c, m), percent_a);
+        Fields f = record_of(in, "a coefficient line of MO " + std::to_string(m), 2 + 2 * s, record);
+        in.int_field(f.next(), "the ion number", record);
+        f.next();
+        for (int q = 1; q <= s; ++q) cmo(q, c, m) = number_field(in, f.next(), "a coefficient", record);
+        for (int q = 1; q <= s; ++q) number_field(in, f.next(), "a percentage", record);
       }
     }
   }
@@ -93,16 +186,12 @@ void rw_mosvasp(int unit, std::string_view rw, ArrayView<double, 3> cmo_in, Arra
   if (mode == "WW") {
     write_mos(unit, cmo, occmo, epsmo, nbands, nions, spinpol, norb);
   } else if (mode == "R1" || mode == "R2") {
-    std::string label16(16, ' '), label10(10, ' '), label9(9, ' ');
-    platform::read_fmt(unit, "(a16,L1,a10,i4,a9,i4)", label16, spinpol, label10, nbands, label9, nions);
-    if (nbands < 0 || nions < 0)
-      platform::runtime_stop(platform::unit_stream(unit).describe() +
-                             ", line 1: negative count of bands or ions in the header: Nbands " +
-                             std::to_string(nbands) + ", Nions " + std::to_string(nions));
+    LineReader in(unit, "MOsVASP");
+    read_header(in, spinpol, nbands, nions);
     if (mode == "R2") {
       nocc(1) = 0;
       nocc(2) = 0;
-      read_mos(unit, cmo, occmo, epsmo, nbands, nions, spinpol, nocc, norb);
+      read_mos(in, cmo, occmo, epsmo, nbands, nions, spinpol, nocc, norb);
     }
   }
   platform::close_unit(unit);
