@@ -175,6 +175,7 @@ TEST(ReadMolV2000, ChargeRecords) {
       // Words longer than 20 characters outside the charge records change nothing
       {"long words elsewhere", "M  ALS   1  2 F C   N   123456789012345678901\nM  END\n", {0, 0, 0, 0}},
       {"M CHG not first", "A  CHG  1   1   1\nM  XCHG 1   1   1\n", {0, 0, 0, 0}},
+      {"signed charges", "M  CHG  3   1  +1   2  -2   4  +3\n", {1, -2, 0, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,29 +407,45 @@ TEST(ReadMolV2000, BondAtomOutsideTheMolecule) {
 }
 
 TEST(ReadMolV2000, BadChargeRecords) {
-  // 49 pairs announced, 48 present and one more word: the 48 are stored, then word 101 is missing.
+  // The record is line 12 of the file; nothing of a record that cannot be read is stored.
   std::string many = "M  CHG 49";
   for (int p = 1; p <= 48; ++p) many += p % 2 ? " 1 1" : " 1 -1";
-  many += " 2\n";  // 100 words in fewer than 300 columns
+  many += " 2";
   struct Case {
     const char* name;
-    std::string properties;
-    std::string message;
+    std::string record;
+    std::string problem;
   };
   const std::vector<Case> cases = {
-      {"atom outside", "M  CHG  1   5   1\n", "Index '5' of dimension 1 of array 'chargeat' above upper bound of 4"},
-      {"too few words", "M  CHG  2   1   1\n", "c2i"},
-      {"more than 48 pairs", many, "Index '101' of dimension 1 of array 'words' above upper bound of 100"},
-      {"word of 21 characters", "M  CHG  1   1   123456789012345678901\n", "'cvar'"},
+      {"atom above nat", "M  CHG  1   5   1", "M  CHG record: atom 5 of pair 1 is outside 1 to 4"},
+      {"atom 0", "M  CHG  2   1   1   0  -1", "M  CHG record: atom 0 of pair 2 is outside 1 to 4"},
+      {"fewer pairs than announced", "M  CHG  2   1   1", "M  CHG record announces 2 pairs of atom and charge and holds 1"},
+      {"a charge missing", many, "M  CHG record announces 49 pairs of atom and charge and holds 48"},
+      {"no pair count", "M  CHG", "M  CHG record without a readable number of pairs"},
+      {"pair count not a number", "M  CHG  x   1   1", "M  CHG record without a readable number of pairs"},
+      {"negative pair count", "M  CHG -1   1   1", "M  CHG record with a negative number of pairs -1"},
+      {"atom not a number", "M  CHG  1   a   1", "M  CHG record: cannot read the atom index 'a' of pair 1"},
+      {"charge not a number", "M  CHG  1   1  1.5", "M  CHG record: cannot read the charge '1.5' of pair 1"},
+      {"charge beyond an integer", "M  CHG  1   1   123456789012345678901",
+       "M  CHG record: cannot read the charge '123456789012345678901' of pair 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Molecule m;
-    EXPECT_STOP(m.read_text("badcharge.mol", chain4 + c.properties), 2, c.message);
-    if (std::string(c.name) == "more than 48 pairs") {
-      EXPECT_EQ(m.chargeat(1), -1);
-    }
+    EXPECT_STOP(m.read_text("badcharge.mol", chain4 + c.record + "\nM  END\n"), 2,
+                "badcharge.mol', line 12: " + c.problem + ": \"" + c.record + "\"");
   }
+}
+
+TEST(ReadMolV2000, ChargeRecordOfManyPairs) {
+  // 60 pairs on one record: every one is read (the last charge of an atom stands).
+  std::string record = "M  CHG 60";
+  for (int p = 1; p <= 60; ++p) record += " " + std::to_string(p % 4 + 1) + " " + std::to_string(p % 7 - 3);
+  Molecule m;
+  m.read_text("many.mol", chain4 + record + "\nM  END\n");
+  // Pair p gives atom p mod 4 + 1 the charge p mod 7 - 3: pairs 60, 57, 58 and 59 come last.
+  const int expected[] = {1, -2, -1, 0};
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(m.chargeat(i), expected[i - 1]) << "atom " << i;
 }
 
 TEST(ReadMolV2000, MissingOrUnreadableRecords) {

@@ -7,6 +7,7 @@
 #include <source_location>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/argument_checks.hpp"
@@ -16,8 +17,6 @@
 #include "platform/text.hpp"
 #include "platform/units.hpp"
 #include "toolbox/text/console.hpp"
-#include "toolbox/text/conversions.hpp"
-#include "toolbox/text/tokenizers.hpp"
 
 namespace toolbox_molecules {
 
@@ -26,8 +25,6 @@ using platform::Array;
 namespace {
 
 constexpr int property_columns = 300;  // a property record is read as this many columns
-constexpr int max_words = 100;         // words of a property record
-constexpr int word_length = 20;
 
 // Shortest records the blocks can hold ("0 0 0 C" for an atom, "1 2 1" for a bond): a count that
 // asks for more than the file's size allows is refused before any array is created.
@@ -231,27 +228,42 @@ bool first_words_are(std::string_view record, std::string_view w1, std::string_v
   return words.size() >= 2 && upper(words[0]) == w1 && upper(words[1]) == w2;
 }
 
-// Applies the charges of one charge record; a later charge of an atom replaces an earlier one.
-void apply_charge_record(std::string_view record, Array<int>& chargeat, Array<std::string>& words) {
-  std::string line(property_columns, ' ');
-  line.replace(0, std::min<std::size_t>(record.size(), property_columns),
-               record.substr(0, std::min<std::size_t>(record.size(), property_columns)));
-  int nwords = 0;
-  toolbox_abc::decrypt_genlong(line, nwords, words);
-  const int npairs = toolbox_abc::c2i(words(3));
-  for (int p = 1; p <= npairs; ++p) {
-    const int atom = toolbox_abc::c2i(words(2 * p + 2));
-    const int charge = toolbox_abc::c2i(words(2 * p + 3));
-    chargeat(atom) = charge;
+// Applies the charges of one charge record "M  CHG n a1 c1 ... an cn": n pairs of atom index and
+// charge; a later charge of an atom replaces an earlier one. The whole record is checked before a
+// charge is stored; a record that cannot be read stops the run naming the file, the line and the
+// record.
+void apply_charge_record(MolRecords& in, std::string_view record, Array<int>& chargeat) {
+  const auto words = words_of(record);
+  const auto npairs = words.size() >= 3 ? integer_of(words[2]) : std::nullopt;
+  if (!npairs) in.fail("M  CHG record without a readable number of pairs", record);
+  if (*npairs < 0) in.fail("M  CHG record with a negative number of pairs " + std::to_string(*npairs), record);
+  const std::size_t present = (words.size() - 3) / 2;
+  if (static_cast<std::size_t>(*npairs) > present)
+    in.fail("M  CHG record announces " + std::to_string(*npairs) + " pairs of atom and charge and holds " +
+                std::to_string(present),
+            record);
+  const int nat = static_cast<int>(chargeat.extent());
+  std::vector<std::pair<int, int>> pairs;
+  for (std::size_t p = 0; p < static_cast<std::size_t>(*npairs); ++p) {
+    const std::string_view atom_word = words[3 + 2 * p], charge_word = words[4 + 2 * p];
+    const auto atom = integer_of(atom_word);
+    const auto charge = integer_of(charge_word);
+    const std::string pair = "pair " + std::to_string(p + 1);
+    if (!atom) in.fail("M  CHG record: cannot read the atom index '" + std::string(atom_word) + "' of " + pair, record);
+    if (!charge) in.fail("M  CHG record: cannot read the charge '" + std::string(charge_word) + "' of " + pair, record);
+    if (*atom < 1 || *atom > nat)
+      in.fail("M  CHG record: atom " + std::to_string(*atom) + " of " + pair + " is outside 1 to " +
+                  std::to_string(nat),
+              record);
+    pairs.emplace_back(*atom, *charge);
   }
+  for (const auto& [atom, charge] : pairs) chargeat(atom) = charge;
 }
 
 // The property block up to this molecule's "M  END" (or the "$$$$" that closes a molecule of an SD
 // file, or the end of the file). Charge records set the charges; when there is none, the charge
 // codes of the atom block stand.
 void read_properties(MolRecords& in, Array<int>& chargeat, const std::vector<int>& block_charges) {
-  Array<std::string> words("words", max_words);
-  words.fill(std::string(word_length, ' '));
   bool charge_records = false;
   while (const auto record = in.next_if_any()) {
     if (first_words_are(*record, "M", "END")) break;
@@ -259,7 +271,7 @@ void read_properties(MolRecords& in, Array<int>& chargeat, const std::vector<int
     if (!first_words_are(*record, "M", "CHG")) continue;
     if (!charge_records) chargeat.fill(0);  // the charge records supersede the atom block
     charge_records = true;
-    apply_charge_record(*record, chargeat, words);
+    apply_charge_record(in, *record, chargeat);
   }
   if (!charge_records)
     for (int i = 1; i <= static_cast<int>(block_charges.size()); ++i)
