@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "platform/array.hpp"
@@ -106,6 +109,144 @@ O       1    8  -1234567.500000       0.000000       0.117000
 H       2    1       0.757000  99999999.250000      -0.469000
 H       3    1      -0.757000       0.000000  999999.999999
 )");
+}
+
+// The number after the blank-separated word `key` of a record, as a Molden reader takes it.
+double value_after(const std::string& record, const std::string& key) {
+  std::istringstream in(record);
+  std::string word;
+  while (in >> word)
+    if (word == key) {
+      double v = 0;
+      in >> v;
+      EXPECT_FALSE(in.fail()) << record;
+      return v;
+    }
+  ADD_FAILURE() << "no " << key << " in '" << record << "'";
+  return 0;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+// The alpha MO 1 of water with the energy (hartree), the occupation and coefficient 1 of a case:
+// values that fit keep their fields byte for byte; the others get wider fields, a blank before them,
+// and read back.
+TEST(WmoldenformatGen, MoValuesInFieldsWideEnough) {
+  const double ev = 27.2113957;
+  struct Case {
+    const char* name;
+    double energy, occupation, coefficient;
+    const char* records;  // the four records of the MO's head and first coefficient
+  };
+  const std::vector<Case> cases = {
+      {"widest that fit", -999999999.99 / ev, -99999.999999, -99999.999999, R"( Ene=-999999999.99
+ Spin= Alpha
+ Occup=-99999.999999
+    1  -99999.999999)"},
+      {"small values", 0.0, 0.5, -0.5, R"( Ene=         0.00
+ Spin= Alpha
+ Occup=     0.500000
+    1      -0.500000)"},
+      {"energy of ten thousand million eV", -1.0e10 / ev, 2.0, 0.25, R"( Ene= -10000000000.00
+ Spin= Alpha
+ Occup=     2.000000
+    1       0.250000)"},
+      {"occupation and coefficient beyond 13 columns", 0.25, 1.0e6, 123456789.0, R"( Ene=         6.80
+ Spin= Alpha
+ Occup= 1000000.000000
+    1  123456789.000000)"},
+      {"negative wide values", -1.0e12 / ev, -1.0e7, -1.0e7, R"( Ene= -1000000000000.00
+ Spin= Alpha
+ Occup= -10000000.000000
+    1  -10000000.000000)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InScratch scratch;
+    Water w;
+    w.emo(1, 1) = c.energy;
+    w.occup(1, 1) = c.occupation;
+    w.mo(1, 1, 1) = c.coefficient;
+    const auto lines = lines_of(write_sections(scratch, w, {4}));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[1] + "\n" + lines[2] + "\n" + lines[3] + "\n" + lines[4], c.records);
+    EXPECT_EQ(lines[5], "    2       0.210000") << "the next record keeps its fields";
+    // Read back by the words of the records.
+    const std::string ene = lines[1].substr(lines[1].find('=') + 1);
+    const std::string occ = lines[3].substr(lines[3].find('=') + 1);
+    EXPECT_DOUBLE_EQ(std::stod(ene), std::round(ev * c.energy * 100) / 100);
+    EXPECT_DOUBLE_EQ(std::stod(occ), c.occupation);
+    EXPECT_DOUBLE_EQ(value_after(lines[4], "1"), c.coefficient);
+  }
+}
+
+// Counts and indices beyond their integer fields: an index of 100000 coefficients, a thousand
+// atoms, atomic numbers and primitive counts of three digits.
+TEST(WmoldenformatGen, IndicesInFieldsWideEnough) {
+  InScratch scratch;
+  const int nat = 1000, ncoef = 100000;
+  Array<int> numat("numat", nat), pbs("pbs", nat);
+  Array<std::string> symb("symb", nat);
+  Array<double> x("x", nat), y("y", nat), z("z", nat), e("e", 1);
+  Array<double, 2> emo("emo", 1, 1), occup("occup", 1, 1);
+  Array<double, 3> mo("mo", 1, ncoef, 1);
+  Array<Basisset> bset("bset", 1);
+  symb.fill("Xx12");
+  numat.fill(1);
+  numat(nat) = 1000;
+  pbs.fill(1);
+  mo(1, ncoef, 1) = 0.5;
+  mo(1, 99999, 1) = -0.5;
+  Basisset& set = bset(1);
+  set.iword3g = 100;
+  set.nshellg = 1;
+  set.ntypg(1) = 1;
+  set.ncong(1) = 100;
+  for (int p = 1; p <= 100; ++p) set.exg(p) = 1.0, set.coefg(p, 1) = 1.0;
+  const std::string txyz(80, ' ');
+  platform::open_unit(molden_unit, "big.molden", platform::FileStatus::unknown);
+  for (int section : {2, 3, 4})
+    wmoldenformatgen(0, molden_unit, section, nat, numat, txyz, symb, x, y, z, emo, mo, e, occup, 0, bset, pbs,
+                     false, 1, ncoef);
+  platform::close_unit(molden_unit);
+  const auto lines = lines_of(scratch.dir.read("big.molden"));
+  ASSERT_EQ(lines.size(), 1u + nat + 2u + nat + 1u + nat * (2u + 100u + 1u) + 4u + ncoef);
+  EXPECT_EQ(lines[999], "Xx12  999    1       0.000000       0.000000       0.000000");
+  EXPECT_EQ(lines[1000], "Xx12 1000  1000       0.000000       0.000000       0.000000");
+  EXPECT_EQ(lines[nat + 2 + 999], "Xx12  999  100");
+  EXPECT_EQ(lines[nat + 2 + 1000], "Xx12  1000  100");
+  const std::size_t gto = 2u * nat + 3u;  // "[GTO]"
+  EXPECT_EQ(lines[gto + 2], "s   100  1.00");
+  EXPECT_EQ(lines[lines.size() - 2], "99999      -0.500000");
+  EXPECT_EQ(lines.back(), "100000       0.500000");
+}
+
+// Atom indices of six digits are kept apart from a symbol of four characters.
+TEST(WmoldenformatGen, AtomIndexOfSixDigits) {
+  InScratch scratch;
+  const int nat = 100000;
+  Array<int> numat("numat", nat), pbs("pbs", nat);
+  Array<std::string> symb("symb", nat);
+  Array<double> x("x", nat), y("y", nat), z("z", nat), e("e", 1);
+  Array<double, 2> emo("emo", 1, 1), occup("occup", 1, 1);
+  Array<double, 3> mo("mo", 1, 1, 1);
+  Array<Basisset> bset("bset", 1);
+  symb.fill("Xx12");
+  numat.fill(6);
+  x(nat) = 1.5;
+  const std::string txyz(80, ' ');
+  platform::open_unit(molden_unit, "atoms.molden", platform::FileStatus::unknown);
+  wmoldenformatgen(0, molden_unit, 2, nat, numat, txyz, symb, x, y, z, emo, mo, e, occup, 0, bset, pbs, false, 0, 0);
+  platform::close_unit(molden_unit);
+  const auto lines = lines_of(scratch.dir.read("atoms.molden"));
+  ASSERT_EQ(lines.size(), 1u + nat);
+  EXPECT_EQ(lines[nat - 1], "Xx1299999    6       0.000000       0.000000       0.000000");
+  EXPECT_EQ(lines[nat], "Xx12 100000    6       1.500000       0.000000       0.000000");
 }
 
 TEST(WmoldenformatGen, WholeFile) {

@@ -1,12 +1,12 @@
 #include "toolbox/molecules/electronic/molden.hpp"
 
-#include <cstdio>
 #include <string>
 
 #include "platform/io.hpp"
 #include "platform/text.hpp"
 #include "platform/text_arrays.hpp"
 #include "toolbox/molecules/structure_files/elements.hpp"
+#include "toolbox/molecules/structure_files/fields.hpp"
 #include "toolbox/molecules/electronic/orbitals.hpp"
 #include "toolbox/molecules/structure_files/xyz.hpp"
 
@@ -38,20 +38,19 @@ struct Frame {
   }
 };
 
-// "fW.6" for a coordinate: W is 13, or the width the value needs when 13 columns cannot hold it
-// (so that every file written can be read back).
-std::string coordinate_field(double v) {
-  char text[400];
-  const int needed = std::snprintf(text, sizeof text, "%.6f", v);
-  return "f" + std::to_string(needed > 13 ? needed : 13) + ".6";
+// A field that follows a label or a text field with no blank of its own: when the value does not
+// fit and its field widens, one blank keeps it apart from what precedes it.
+std::string apart(std::string field, std::string_view usual) {
+  return field == usual ? field : "1x," + field;
 }
 
 void write_atoms(int unit, const Atoms& a) {
   record(unit, "[Atoms] Angs");
   for (int i = 1; i <= a.nat; ++i) {
     const double x = a.x(i), y = a.y(i), z = a.z(i);
-    const std::string layout = "(a4,i5,2x,i3,2x," + coordinate_field(x) + ",2x," + coordinate_field(y) + ",2x," +
-                               coordinate_field(z) + ")";
+    const std::string layout = "(a4," + apart(fields::integer(i, 5), "i5") + ",2x," +
+                               fields::integer(a.numat(i), 3) + ",2x," + fields::real(x, 13, 6) + ",2x," +
+                               fields::real(y, 13, 6) + ",2x," + fields::real(z, 13, 6) + ")";
     platform::write_fmt(unit, layout, a.symb(i), i, a.numat(i), x, y, z);
   }
 }
@@ -79,10 +78,15 @@ void write_geometries(int iread, int iwrite, int nstep, Frame& f) {
 // record is written.
 template <class Energy, class Occupation, class Coefficient>
 void write_mo(int unit, Energy energy, std::string_view spin, Occupation occupation, int ncoef, Coefficient c) {
-  platform::write_fmt(unit, "(\" Ene=\",f13.2)", hartree_ev * energy());
+  const double ev = hartree_ev * energy();
+  platform::write_fmt(unit, "(\" Ene=\"," + apart(fields::real(ev, 13, 2), "f13.2") + ")", ev);
   platform::write_fmt(unit, spin);
-  platform::write_fmt(unit, "(\" Occup=\",f13.6)", occupation());
-  for (int j = 1; j <= ncoef; ++j) platform::write_fmt(unit, "(i5,2x,f13.6)", j, c(j));
+  const double occ = occupation();
+  platform::write_fmt(unit, "(\" Occup=\"," + apart(fields::real(occ, 13, 6), "f13.6") + ")", occ);
+  for (int j = 1; j <= ncoef; ++j) {
+    const double cj = c(j);
+    platform::write_fmt(unit, "(" + fields::integer(j, 5) + ",2x," + fields::real(cj, 13, 6) + ")", j, cj);
+  }
 }
 
 // Sections 1, 2, 5 and 6; false for the others.
@@ -170,7 +174,9 @@ void wmoldenformatgen(int iread, int iwrite, int isection, int nat, ArrayView<co
     record(iwrite, "[5D7F]");
     record(iwrite, "[PSEUDO]");
     for (int i = 1; i <= nat; ++i)
-      platform::write_fmt(iwrite, "(a4,2x,i3,2x,i2)", a.symb(i), i, bset(pbs(i)).iword3g);
+      platform::write_fmt(iwrite,
+                          "(a4,2x," + fields::integer(i, 3) + ",2x," + fields::integer(bset(pbs(i)).iword3g, 2) + ")",
+                          a.symb(i), i, bset(pbs(i)).iword3g);
     record(iwrite, "[GTO]");
     for (int i = 1; i <= nat; ++i) {
       const Basisset& set = bset(pbs(i));
@@ -178,7 +184,8 @@ void wmoldenformatgen(int iread, int iwrite, int isection, int nat, ArrayView<co
       int p = 0;  // primitives numbered over the shells of the set
       for (int m = 1; m <= set.nshellg; ++m) {
         const int code = set.ntypg(m);
-        platform::write_fmt(iwrite, "(a2,2x,i2,2x,\"1.00\")", parametres_molecules::typao(code), set.ncong(m));
+        platform::write_fmt(iwrite, "(a2,2x," + fields::integer(set.ncong(m), 2) + ",2x,\"1.00\")",
+                            parametres_molecules::typao(code), set.ncong(m));
         for (int q = 1; q <= set.ncong(m); ++q) {
           ++p;
           if (code >= 1 && code <= 5)

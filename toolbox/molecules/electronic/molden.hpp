@@ -2,7 +2,8 @@
 //   1 "[Molden Format]"      2 "[Atoms] Angs"      3 basis sets ("[GTO]"; "[5D7F]" and "[PSEUDO]"
 //   first in the general writer)      4 "[MO]"      5 "[GEOCONV]"      6 "[GEOMETRIES] XYZ"
 // Any other section number writes nothing. MO energies are written in eV (27.2113957 eV per
-// hartree of the input).
+// hartree of the input). A number too wide for its field is written in a field wide enough for it,
+// a blank before it, so that every file written reads back.
 #pragma once
 
 #include <string>
