@@ -329,7 +329,7 @@ TEST(Hessianpick, MoreThanAThousandAtoms) {
   dir.write("SELECTCAR", "1 0.0\n");
   const ProcessResult r = hessianpick(dir);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("Index '1001' of dimension 1 of array 'symbols' above upper bound of 1000"),
+  EXPECT_NE(r.err.find("The atom counts add up to 1001 atoms, more than the 1000 this program holds: '1001' ("),
             std::string::npos)
       << r.err;
   EXPECT_FALSE(dir.exists("CONTCARv"));

@@ -122,23 +122,73 @@ std::string species_file(int n) {
   return "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n" + symbols + "\n" + counts + "\nCartesian\n";
 }
 
-TEST(ReadPoscar, AtMostTwentyNineSpecies) {
-  const Structure s = read_text(species_file(29));
+TEST(ReadPoscar, AtMostThirtySpecies) {
+  const Structure s = read_text(species_file(30));
   EXPECT_EQ(s.nat, 0);
   // The 21st and later symbols continue on a second line.
   EXPECT_NE(s.console.find(" T   \n U   "), std::string::npos) << s.console;
-  EXPECT_STOP(read_text(species_file(30)), 2, "array 'symbdif'");
+  EXPECT_NE(s.console.find(" D   \nDirect"), std::string::npos) << s.console;
+  EXPECT_STOP(read_text(species_file(31)), 2,
+              "More element symbols than the 30 species of the structure reader: 'A B C D");
 }
 
 TEST(ReadPoscar, FailuresStopTheRun) {
-  // More atoms than the caller's arrays hold.
-  std::string many = "t\n1.0\n1 0 0\n0 1 0\n0 0 1\nH\n21\nCartesian\n";
+  // More atoms than the caller's arrays hold: refused before any is stored.
+  std::string many = "t\n1.0\n1 0 0\n0 1 0\n0 0 1\nH O\n 20  1\nCartesian\n";
   for (int i = 0; i < 21; ++i) many += "0 0 0\n";
-  EXPECT_STOP(read_text(many), 2, "above upper bound of 20");
+  EXPECT_STOP(read_text(many), 2, "The atom counts add up to 21 atoms, more than the 20 this program holds: '20  1' (");
+  EXPECT_STOP(read_text(many), 2, "POSCAR', line 7)");
   // End of file before the last coordinate line.
   EXPECT_STOP(read_text(std::string(header) + "Direct\n" + "0 0 0\n"), 2, "POSCAR");
-  // The old layout without the symbols line: the counts are read from the mode line.
-  EXPECT_STOP(read_text("t\n1.0\n1 0 0\n0 1 0\n0 0 1\n 1 2\nDirect\n0 0 0\n0 0 0\n0 0 0\n"), 2, "POSCAR");
+  // The old layout without the symbols line.
+  EXPECT_STOP(read_text("t\n1.0\n1 0 0\n0 1 0\n0 0 1\n 1 2\nDirect\n0 0 0\n0 0 0\n0 0 0\n"), 2,
+              "No line of element symbols before the atom counts (the older layout without it): add a line with one "
+              "symbol per species above: '1 2' (");
+}
+
+// Symbols and counts that run over several lines, as long as the lines are.
+TEST(ReadPoscar, SpeciesOverSeveralLines) {
+  const std::string symbols =
+      "  Fe_pv Cr Fe Cr Fe Cr Fe Cr Fe Cr Fe Cr Fe Cr Fe Ni Fe Cr Fe Cr Fe Cr Fe Cr Fe Cr Fe Cr\n"
+      "\tNi,Mn\n";
+  const Structure s = read_text("t\n1.0\n3 0 0\n0 4 0\n0 0 5\n" + symbols +
+                                " 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n\n 0 0 0 0 0 0 0 0\n 2 1 extra\n"
+                                "Direct\n0.1 0.2 0.3\n0.4 0.5 0.6\n0.7 0.8 0.9\n1.0 1.1 1.2\n");
+  EXPECT_EQ(s.nat, 4);
+  EXPECT_EQ(s.symbat(1), "Fe_p");
+  EXPECT_EQ(s.symbat(2), "Ni  ");
+  EXPECT_EQ(s.symbat(4), "Mn  ");
+  EXPECT_EQ(s.z(4), 1.2);
+  EXPECT_EQ(s.console.substr(0, 35), "Read symbols:  Fe_p Cr   Fe   Cr   ");
+  EXPECT_NE(s.console.find("\n Fe   Cr   Fe   Cr   Fe   Cr   Fe   Cr   Ni   Mn  \nDirect or Cartesian: Direct\n"),
+            std::string::npos)
+      << s.console;
+}
+
+TEST(ReadPoscar, SpeciesLinesThatCannotBeRead) {
+  const std::string cell = "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n";
+  struct Case {
+    std::string lines;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Fe Cr\n1\nDirect\n0 0 0\n",
+       "Expected 2 atom counts, one per element symbol, but 'Direct' after 1 of them is not an integer: 'Direct' ("},
+      {"Fe Cr\n1 1.5\nDirect\n0 0 0\n", "but '1.5' after 1 of them is not an integer: '1 1.5' ("},
+      {"Fe Cr\n1 99999999999\nDirect\n", "but '99999999999' after 1 of them is not an integer"},
+      {"Fe 2 Cr\n1 1 1\nDirect\n", "A number '2' among the element symbols: 'Fe 2 Cr' ("},
+      {"Fe\nCr -1\n1 1\nDirect\n", "A number '-1' among the element symbols: 'Cr -1' ("},
+      {"Fe Cr\n1\n", "The file ends before the atom counts of all 2 element symbols (1 read) ("},
+      {"Fe Cr\n", "The file ends before the atom counts ("},
+      {"", "The file ends before its line of element symbols ("},
+      {"H\n-1\nDirect\n", "Negative atom count of species 1: -1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    EXPECT_STOP(read_text(cell + c.lines), 2, c.message);
+  }
+  // Each message names the line it quotes.
+  EXPECT_STOP(read_text(cell + "Fe\nCr\n\n1 x\n"), 2, "POSCAR', line 9)");
 }
 
 TEST(ReadPoscar, RealFiles) {

@@ -11,6 +11,7 @@
 #include "platform/units.hpp"
 #include "support/process.hpp"
 #include "support/stops.hpp"
+#include "toolbox/molecules/structure_files/poscar.hpp"
 #include "toolbox/molecules/structure_files/poscar_general.hpp"
 #include "support/samples.hpp"
 
@@ -271,16 +272,18 @@ TEST(ReadPoscargen, ArgumentFailures) {
     if (which == 4) s.optseldyn.allocate(1);
     EXPECT_STOP(s.read_file(path), 2, std::string("already allocated variable '") + names[which] + "'");
   }
+  // More species in the file than the caller's arrays hold: the smaller array is the limit.
   {
     Structure s;
     s.symbdif = Array<std::string>("symbdif", 1);
     s.symbdif.fill("    ");
-    EXPECT_STOP(s.read_file(path), 2, "'cvar' above upper bound of 1");
+    EXPECT_STOP(s.read_file(path), 2, "More element symbols than the 1 species of the caller's species arrays: 'O    H' (");
   }
   {
     Structure s;
     s.nsymbdif = Array<int>("nsymbdif", 1);
-    EXPECT_STOP(s.read_file(path), 2, "'nsymbdif' above upper bound of 1");
+    EXPECT_STOP(s.read_file(path), 2, "More element symbols than the 1 species of the caller's species arrays: 'O    H' (");
+    EXPECT_STOP(s.read_file(path), 2, "POSCAR.water_sd', line 6)");
   }
 }
 
@@ -297,7 +300,10 @@ TEST(ReadPoscargen, FileFailures) {
       {header + "Si\ntwo\nDirect\n0 0 0\n0 0 0\n", "poscargen_bad"},    // unreadable count
       {header + "Si\n1\nDirect\n0 zero 0\n", "poscargen_bad"},          // unreadable coordinate
       {"t\n1.0\n1 0 0\n0 1 0\n", "poscargen_bad"},                       // end of file in the cell
-      {header + "Fe_pv\n1\nDirect\n0 0 0\n", "'cvar'"},                  // symbol of 5 characters
+      {header + "Fe_pv\n1\nDirect\n0 0 0\n",
+       "The element symbol 'Fe_pv' is longer than the 4 characters of the caller's species arrays: 'Fe_pv' ("},
+      {header + "Si O\n1\nDirect\n0 0 0\n",
+       "Expected 2 atom counts, one per element symbol, but 'Direct' after 1 of them is not an integer: 'Direct' ("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -305,9 +311,152 @@ TEST(ReadPoscargen, FileFailures) {
     Structure s;
     EXPECT_STOP(s.read_file(path), 2, c.message);
   }
-  // The older layout without the symbols line: the counts are read from the mode line.
+  // The older layout without the symbols line.
   Structure s;
-  EXPECT_STOP(s.read_file(test_support::sample("/POSCAR.LiFePO4_vasp4_layout")), 2, "POSCAR.LiFePO4_vasp4_layout");
+  EXPECT_STOP(s.read_file(test_support::sample("/POSCAR.LiFePO4_vasp4_layout")), 2,
+              "No line of element symbols before the atom counts (the older layout without it): add a line with one "
+              "symbol per species above: '4 4 16' (");
+  EXPECT_STOP(s.read_file(test_support::sample("/POSCAR.LiFePO4_vasp4_layout")), 2,
+              "POSCAR.LiFePO4_vasp4_layout', line 6)");
+}
+
+// 25 species whose symbols and counts each run over two lines, the first 100 columns long.
+TEST(ReadPoscargen, SymbolsAndCountsOverTwoLines) {
+  SKIP_WITHOUT_SAMPLES();
+  Structure s;
+  s.symbdif = Array<std::string>("symbdif", 25);
+  s.symbdif.fill("    ");
+  s.nsymbdif = Array<int>("nsymbdif", 25);
+  platform::ConsoleCapture capture;
+  {
+    OpenUnit u(in_unit, test_support::sample("/POSCAR.symbols_natoms_multilines"), FileStatus::old);
+    s.read(6, in_unit);
+  }
+  const char* const symbols[25] = {"Fe", "Cr", "Fe", "Cr", "Fe", "Cr", "Fe", "Cr", "Fe", "Cr", "Fe", "Cr", "Fe",
+                                   "Cr", "Fe", "Ni", "Fe", "Cr", "Fe", "Cr", "Fe", "Ni", "Fe", "Cr", "Fe"};
+  const int counts[25] = {1, 1, 2, 4, 2, 1, 1, 1, 2, 1, 1, 1, 4, 1, 1, 1, 5, 3, 6, 1, 2, 1, 3, 2, 5};
+  ASSERT_EQ(s.nsp, 25);
+  for (int k = 1; k <= 25; ++k) {
+    EXPECT_EQ(s.symbdif(k), platform::fixed(symbols[k - 1], 4)) << k;
+    EXPECT_EQ(s.nsymbdif(k), counts[k - 1]) << k;
+  }
+  EXPECT_EQ(s.nat, 53);  // Cr16 Fe35 Ni2, as the title says
+  EXPECT_EQ(s.seldyn, 0);
+  EXPECT_EQ(s.direct, 1);
+  EXPECT_EQ(s.a1(2), -0.0077670000000000);
+  EXPECT_EQ(s.a3(3), 8.5356889999999996);
+  // Atom 1 (Fe), atom 25 (the first Ni, alone in species 16), atom 53 (the last Fe).
+  EXPECT_EQ(s.symbat(1), "Fe  ");
+  EXPECT_EQ(s.xx(1), 0.9965215052224874);
+  EXPECT_EQ(s.symbat(24), "Fe  ");
+  EXPECT_EQ(s.symbat(25), "Ni  ");
+  EXPECT_EQ(s.symbat(26), "Fe  ");
+  EXPECT_EQ(s.xx(25), 0.6679952483540057);
+  EXPECT_EQ(s.zz(25), 0.9972477508698444);
+  EXPECT_EQ(s.symbat(53), "Fe  ");
+  EXPECT_EQ(s.yy(53), 0.8320642904388155);
+  EXPECT_EQ(s.zz(53), 0.8312264544644345);
+  EXPECT_EQ(capture.text(),
+            "Read symbols:  Fe   Cr   Fe   Cr   Fe   Cr   Fe   Cr   Fe   Cr   Fe   Cr   Fe   Cr   Fe   Ni   Fe   Cr   "
+            "Fe   Cr  \n"
+            " Fe   Ni   Fe   Cr   Fe  \n"
+            "Direct or Cartesian: Direct\n"
+            "Total number of atoms:     53\n");
+}
+
+// Every structure sample through both readers: the counts, the flags line, the mode and the
+// first and last coordinates as the file writes them, or a stop that says what is missing.
+TEST(StructureSamples, BothReadersReadEachSample) {
+  SKIP_WITHOUT_SAMPLES();
+  struct Case {
+    const char* file;
+    int nsp, nat, seldyn, direct;
+    const char* first_symbol;
+    const char* last_symbol;
+    double first[3];
+    double last[3];
+    const char* stop;  // the message of a file that cannot be read, else nullptr
+  };
+  const Case cases[] = {
+      {"CONTCAR.MD", 4, 50, 0, 1, "Li  ", "S   ", {0.3357783513961399, 0.7739828594557782, 0.3672834884990224},
+       {0.0176567835301153, 0.2927697994194796, 0.1567414476594360}, nullptr},
+      {"CONTCAR.PbPc_sd", 4, 57, 1, 1, "C   ", "N   ", {0.1117076716635972, 0.0449116281416610, 0.0113504638770440},
+       {0.9040807349740740, 0.9040807349740740, 0.0109108027107897}, nullptr},
+      {"CONTCAR.Pt_NCH_slab_sd", 4, 117, 1, 1, "Pt  ", "H   ", {0.0, 0.0, 0.0203831419484359},
+       {0.3600831450583521, 0.4490680729767526, 0.2947722117196191}, nullptr},
+      {"CONTCAR.Sb2Te3_slab_sd", 2, 30, 1, 1, "Sb  ", "Te  ", {0.3333330000000032, 0.6666669999999968, 0.2241965027340024},
+       {0.3333330000000032, 0.6666669999999968, 0.3749836642955502}, nullptr},
+      {"POSCAR.Ag44SR30_cartesian_sd", 5, 494, 1, 0, "Ag  ", "H   ",
+       {18.4223857162714069, 20.4878772362227899, 17.7817677644085066},
+       {23.6922333867511661, 10.6222205914490111, 29.8437185199932031}, nullptr},
+      {"POSCAR.Sb2Te3_slab_sd", 2, 30, 1, 1, "Sb  ", "Te  ", {0.3333330000000032, 0.6666669999999968, 0.2241816805935241},
+       {0.3333330000000032, 0.6666669999999968, 0.3750001249999988}, nullptr},
+      {"POSCAR.cubicbn_cartesian_sd", 2, 2, 1, 0, "B   ", "N   ", {0.0, 0.0, 0.0}, {0.25, 0.25, 0.25}, nullptr},
+      {"POSCAR.symbols_natoms_multilines", 25, 53, 0, 1, "Fe  ", "Fe  ",
+       {0.9965215052224874, 0.0062947006283242, 0.9939517794385151},
+       {0.8357194215683834, 0.8320642904388155, 0.8312264544644345}, nullptr},
+      {"POSCAR.water_sd", 2, 3, 1, 1, "O   ", "H   ", {0.0, 0.0, 0.0}, {0.074983, 0.096878, 0.0}, nullptr},
+      {"POSCAR.LiFePO4_vasp4_layout", 0, 0, 0, 0, "", "", {}, {},
+       "No line of element symbols before the atom counts (the older layout without it): add a line with one symbol "
+       "per species above: '4 4 16' ("},
+  };
+  // Every sample of a structure is in the table.
+  int structures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(test_support::sample(""))) {
+    const std::string name = entry.path().filename().string();
+    if ((name.rfind("POSCAR", 0) == 0 || name.rfind("CONTCAR", 0) == 0) && entry.path().extension() != ".flags")
+      ++structures;
+  }
+  EXPECT_EQ(structures, static_cast<int>(std::size(cases)));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = test_support::sample(c.file);
+    Structure s;
+    s.symbdif = Array<std::string>("symbdif", 30);
+    s.symbdif.fill("    ");
+    s.nsymbdif = Array<int>("nsymbdif", 30);
+    // The tool's reader, with its arrays of 1000 atoms.
+    Array<std::string> symbat("symbat", 1000);
+    symbat.fill("    ");
+    Array<double> x("x", 1000), y("y", 1000), z("z", 1000);
+    double a = 0, b = 0, cc = 0;
+    std::string title(80, ' ');
+    int nat = -1, direct = -1;
+    auto tool_read = [&] {
+      platform::ConsoleCapture quiet;
+      OpenUnit u(in_unit, path, FileStatus::old);
+      toolbox_molecules::read_poscar(in_unit, a, b, cc, title, nat, symbat, x, y, z, direct);
+    };
+    if (c.stop != nullptr) {
+      EXPECT_STOP(s.read_file(path), 2, c.stop);
+      EXPECT_STOP(tool_read(), 2, c.stop);
+      continue;
+    }
+    s.read_file(path);
+    tool_read();
+    EXPECT_EQ(s.nsp, c.nsp);
+    EXPECT_EQ(s.nat, c.nat);
+    EXPECT_EQ(nat, c.nat);
+    EXPECT_EQ(s.seldyn, c.seldyn);
+    EXPECT_EQ(s.direct, c.direct);
+    EXPECT_EQ(direct, c.direct);
+    EXPECT_EQ(a, s.a1(1));
+    EXPECT_EQ(b, s.a2(2));
+    EXPECT_EQ(cc, s.a3(3));
+    EXPECT_EQ(title, s.title);
+    ASSERT_EQ(s.xx.size(), c.nat);
+    const double* got_first[2][3] = {{&s.xx(1), &s.yy(1), &s.zz(1)}, {&x(1), &y(1), &z(1)}};
+    const double* got_last[2][3] = {{&s.xx(c.nat), &s.yy(c.nat), &s.zz(c.nat)}, {&x(c.nat), &y(c.nat), &z(c.nat)}};
+    for (int r = 0; r < 2; ++r)
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_EQ(*got_first[r][j], c.first[j]) << "reader " << r << ", coordinate " << j;
+        EXPECT_EQ(*got_last[r][j], c.last[j]) << "reader " << r << ", coordinate " << j;
+      }
+    EXPECT_EQ(s.symbat(1), c.first_symbol);
+    EXPECT_EQ(s.symbat(c.nat), c.last_symbol);
+    for (int i = 1; i <= c.nat; ++i) ASSERT_EQ(symbat(i), s.symbat(i)) << i;
+  }
 }
 
 TEST(WritePoscargen, Failures) {

@@ -3,15 +3,41 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/array.hpp"
 
 namespace toolbox_molecules {
 
+namespace poscar_layout {
+
+// What to do with an element symbol longer than the texts that hold it.
+enum class LongSymbol { cut, refuse };
+
+// The species lines of a structure file on `unit`, which stands before the symbols line: the
+// symbols, one word per species (blanks, tabs or commas between them), over as many lines as hold
+// symbols, then one count per symbol, over as many lines as it takes. Symbols go to symbols(1..n)
+// and counts to counts(1..n); n is returned. A blank symbols line gives no species and passes over
+// the counts line. The run stops, naming the file, the line and its text, at a symbols line that
+// begins with a number (the older layout that has none), a number among the symbols, more species
+// than both arrays hold (`holder` names who holds them in that message), a symbol too long for
+// its text under LongSymbol::refuse, a count that is not an integer, or the end of the file.
+// `counts_line` receives the text of the last counts line, for messages about the counts.
+int read_species(int unit, platform::ArrayView<std::string> symbols, platform::ArrayView<int> counts,
+                 LongSymbol long_symbol, std::string_view holder, std::string& counts_line);
+
+// A line of the file as failure messages quote it: without its outer blanks, in quotes, cut
+// after 160 characters.
+std::string quoted(std::string_view line);
+
+}  // namespace poscar_layout
+
 // Reads a structure from `unit` (positioned at its title line): title (80 columns), the cell
-// diagonal a1(1), a2(2), a3(3), the symbols and counts, the coordinate mode and the coordinates
-// as written (fractional or Cartesian). Reports the symbols, the mode and the atom count on unit
-// 6. The capacity of the caller's arrays bounds the atoms stored.
+// diagonal a1(1), a2(2), a3(3), the symbols and counts (up to 30 species, each line of them as
+// long as it is, symbols cut to 4 characters), the coordinate mode and the coordinates as written
+// (fractional or Cartesian). Reports the symbols, the mode and the atom count on unit 6. More
+// atoms than the smallest of the caller's arrays holds stop the run before any is stored, naming
+// the file and the counts line.
 void read_poscar(int unit, double& a, double& b, double& c, std::string& title, int& nat,
                  platform::ArrayView<std::string> symbat, platform::ArrayView<double> x,
                  platform::ArrayView<double> y, platform::ArrayView<double> z, int& direct);

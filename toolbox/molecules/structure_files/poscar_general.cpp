@@ -9,9 +9,9 @@
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "toolbox/molecules/structure_files/fields.hpp"
+#include "toolbox/molecules/structure_files/poscar.hpp"
 #include "toolbox/molecules/structure_files/counts.hpp"
 #include "toolbox/text/console.hpp"
-#include "toolbox/text/tokenizers.hpp"
 
 namespace toolbox_molecules {
 
@@ -75,12 +75,11 @@ void read_poscargen(int msgunit, int unit, double& scale, ArrayView<double> a1, 
   platform::read_free(unit, a2(1), a2(2), a2(3));
   platform::read_free(unit, a3(1), a3(2), a3(3));
 
-  // Species: the symbols line split into words, then one count per species.
-  std::string line(255, ' ');
-  platform::read_fmt(unit, "(a255)", line);
-  toolbox_abc::decrypt_gen(line, nsp, symbdif);
+  // Species: the symbols, one word each over as many lines as hold them, then one count each.
+  std::string counts_line;
+  nsp = poscar_layout::read_species(unit, symbdif, nsymbdif, poscar_layout::LongSymbol::refuse,
+                                    "the caller's species arrays", counts_line);
   platform::write_fmt(msgunit, "(\"Read symbols: \",20(1x,a4))", platform::leading(symbdif, nsp, "symbdif"));
-  platform::read_free(unit, platform::leading(nsymbdif, nsp, "nsymbdif"));
   // The counts are refused before they size anything: each atom needs a record of its own.
   const int total = counts::checked_total(unit, nsymbdif, nsp, "count of species");
   counts::check_room(unit, total, "atom total");

@@ -19,7 +19,9 @@ namespace toolbox_molecules {
 // in its first 80; `symbat`, `xx`, `yy`, `zz` and `optseldyn` are created here with nat entries and
 // must not exist on entry. `optseldyn`(i) holds the three flags of atom i separated by blanks
 // ("T T F") when the file has a selective line (seldyn = 1), blanks otherwise. `symbdif` (texts of
-// 4 characters) and `nsymbdif` are the caller's, large enough for the species of the file.
+// 4 characters) and `nsymbdif` are the caller's: the symbols and the counts may each run over
+// several lines; more species than both arrays hold, or a symbol of more than 4 characters,
+// stops the run naming the file, the line and its text.
 void read_poscargen(int msgunit, int unit, double& scale, platform::ArrayView<double> a1,
                     platform::ArrayView<double> a2, platform::ArrayView<double> a3, std::string& title,
                     int& nat, platform::Array<std::string>& symbat, platform::Array<double>& xx,
