@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -275,13 +276,17 @@ void run() {
   // 9. Each listed atom keeps the radius of its last record.
   for (int k = 1; k <= n; ++k) rr(atom(k)) = radius(k);
 
-  // 10. Header copy: seven lines of 80 columns, the selective line, the coordinate-mode line.
+  // 10. Header copy: the lines through the last counts line (symbols and counts may each run over
+  // several), each in 80 columns or its whole length when longer; the selective line; the
+  // coordinate-mode line.
+  const int header_lines = toolbox_molecules::poscar_layout::lines_through_counts(structure_unit);
   platform::rewind_unit(structure_unit);
-  std::string line(80, ' ');
-  for (int l = 1; l <= 7; ++l) {
-    platform::read_fmt(structure_unit, "(a80)", line);
-    write_fmt(output_unit, "(a80)", line);
+  for (int l = 1; l <= header_lines; ++l) {
+    std::string_view record;
+    if (!platform::unit_stream(structure_unit).next_record(record)) record = {};
+    write_fmt(output_unit, "(a)", platform::fixed(record, std::max<std::size_t>(80, platform::len_trim(record))));
   }
+  std::string line(80, ' ');
   platform::read_fmt(structure_unit, "(a80)", line);
   write_fmt(output_unit, "(\"Selective Dynamics\")");
   if (line[0] == 'S' || line[0] == 's') platform::read_fmt(structure_unit, "(a80)", line);

@@ -356,6 +356,35 @@ TEST(Hessianpick, RealStructures) {
   }
 }
 
+// Symbols and counts over two lines, the first 100 columns long: the header is copied whole.
+TEST(Hessianpick, SpeciesOverSeveralLinesKeepTheirHeader) {
+  SKIP_WITHOUT_SAMPLES();
+  ScratchDir dir;
+  const std::string structure = read_file(test_support::sample("POSCAR.symbols_natoms_multilines"));
+  dir.write("CONTCAR", structure);
+  dir.write("SELECTCAR", "25 0.1\n");
+  const ProcessResult r = hessianpick(dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Atom   25 (Ni  ) Selected\n"), std::string::npos) << r.out;
+  std::istringstream in(structure), out(dir.read("CONTCARv"));
+  std::string want, got;
+  for (int l = 1; l <= 9; ++l) {
+    std::getline(in, want);
+    std::getline(out, got);
+    want = want.substr(0, want.find_last_not_of(' ') + 1);
+    EXPECT_EQ(got, want + std::string(want.size() < 80 ? 80 - want.size() : 0, ' ')) << "line " << l;
+  }
+  std::getline(out, got);
+  EXPECT_EQ(got, "Selective Dynamics");
+  std::getline(out, got);
+  EXPECT_EQ(got.substr(0, 7), "Direct ");
+  std::vector<std::string> flags;
+  while (std::getline(out, got)) flags.push_back(got.substr(got.size() - 5));
+  ASSERT_EQ(flags.size(), 53u);
+  EXPECT_EQ(flags[24], "T T T");
+  EXPECT_EQ(flags[0], "F F F");
+}
+
 }  // namespace
 
 namespace {

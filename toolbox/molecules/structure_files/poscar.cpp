@@ -142,6 +142,21 @@ int read_species(int unit, ArrayView<std::string> symbols, ArrayView<int> counts
   return n;
 }
 
+int lines_through_counts(int unit) {
+  platform::rewind_unit(unit);
+  std::string title(80, ' ');
+  platform::read_fmt(unit, "(a80)", title);
+  platform::read_free(unit);
+  double unused = 0;
+  for (int k = 0; k < 3; ++k) platform::read_free(unit, unused, unused, unused);
+  Array<std::string> symbols("symbols", 30);
+  symbols.fill(std::string(4, ' '));
+  Array<int> counts("counts", 30);
+  std::string counts_line;
+  read_species(unit, symbols, counts, LongSymbol::cut, "the structure reader", counts_line);
+  return platform::unit_stream(unit).line();
+}
+
 }  // namespace poscar_layout
 
 void read_poscar(int unit, double& a, double& b, double& c, std::string& title, int& nat,

@@ -26,6 +26,11 @@ enum class LongSymbol { cut, refuse };
 int read_species(int unit, platform::ArrayView<std::string> symbols, platform::ArrayView<int> counts,
                  LongSymbol long_symbol, std::string_view holder, std::string& counts_line);
 
+// Reads the structure on `unit` again from its first line, as read_poscar does, through its last
+// counts line, and returns that line's number: the lines a copy of the header takes before the
+// selective and mode lines.
+int lines_through_counts(int unit);
+
 // A line of the file as failure messages quote it: without its outer blanks, in quotes, cut
 // after 160 characters.
 std::string quoted(std::string_view line);
