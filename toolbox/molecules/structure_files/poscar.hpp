@@ -1,5 +1,6 @@
-// POSCAR/CONTCAR structure files (VASP 5 layout, with the element-symbols line): the tool's reader,
-// which keeps the diagonal of the cell, and the cell parameters of three lattice vectors.
+// POSCAR/CONTCAR structure files (VASP 5 layout, with the element-symbols line): the reading of
+// the species lines that both structure readers share, the tool's reader, which keeps the diagonal
+// of the cell, and the cell parameters of three lattice vectors.
 #pragma once
 
 #include <string>
@@ -15,14 +16,15 @@ namespace poscar_layout {
 enum class LongSymbol { cut, refuse };
 
 // The species lines of a structure file on `unit`, which stands before the symbols line: the
-// symbols, one word per species (blanks, tabs or commas between them), over as many lines as hold
-// symbols, then one count per symbol, over as many lines as it takes. Symbols go to symbols(1..n)
-// and counts to counts(1..n); n is returned. A blank symbols line gives no species and passes over
-// the counts line. The run stops, naming the file, the line and its text, at a symbols line that
-// begins with a number (the older layout that has none), a number among the symbols, more species
-// than both arrays hold (`holder` names who holds them in that message), a symbol too long for
-// its text under LongSymbol::refuse, a count that is not an integer, or the end of the file.
-// `counts_line` receives the text of the last counts line, for messages about the counts.
+// symbols, one word per species (blanks, tabs or commas between them), over the following lines
+// as long as each begins with a word that is not a number, then one count per symbol, over as
+// many lines as they take. Symbols go to symbols(1..n) and counts to counts(1..n); n is returned.
+// A blank symbols line gives no species and passes over the counts line. The run stops, naming
+// the file, the line and its text, at a symbols line that begins with a number (the older layout
+// that has none), a number among the symbols, more species than the smaller array holds
+// (`holder` names who holds them in that message), a symbol too long for its text under
+// LongSymbol::refuse, a count that is not an integer, or the end of the file. `counts_line`
+// receives the text of the last counts line, for messages about the counts.
 int read_species(int unit, platform::ArrayView<std::string> symbols, platform::ArrayView<int> counts,
                  LongSymbol long_symbol, std::string_view holder, std::string& counts_line);
 
