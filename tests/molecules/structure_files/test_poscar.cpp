@@ -165,6 +165,17 @@ TEST(ReadPoscar, SpeciesOverSeveralLines) {
       << s.console;
 }
 
+// Newer VASP versions write the potential's hash after the symbol.
+TEST(ReadPoscar, PotentialHashesAfterTheSymbolsAreDropped) {
+  const Structure s = read_text(
+      "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n   Si_GW/4c2aeaa1  O/5f6a  Ga_d/\n 1 1 1\nDirect\n0 0 0\n0.5 0.5 0.5\n1 1 1\n");
+  EXPECT_EQ(s.nat, 3);
+  EXPECT_EQ(s.symbat(1), "Si_G");
+  EXPECT_EQ(s.symbat(2), "O   ");
+  EXPECT_EQ(s.symbat(3), "Ga_d");
+  EXPECT_EQ(s.console.substr(0, 30), "Read symbols:  Si_G O    Ga_d\n");
+}
+
 TEST(ReadPoscar, SpeciesLinesThatCannotBeRead) {
   const std::string cell = "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n";
   struct Case {
@@ -182,6 +193,7 @@ TEST(ReadPoscar, SpeciesLinesThatCannotBeRead) {
       {"Fe Cr\n", "The file ends before the atom counts ("},
       {"", "The file ends before its line of element symbols ("},
       {"H\n-1\nDirect\n", "Negative atom count of species 1: -1"},
+      {"Fe /abc\n1 1\nDirect\n", "An element symbol '/abc' without its name: 'Fe /abc' ("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);

@@ -234,6 +234,21 @@ TEST(ReadPoscargen, CartesianScaleAndLowerCaseModes) {
   EXPECT_EQ(sb.a2(1), -2.1653229573382311);
 }
 
+TEST(ReadPoscargen, PotentialHashesAfterTheSymbolsAreDropped) {
+  const std::string path = temp_path("hashes");
+  put_file(path, "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n Si/4c2aeaa1 O/5f6a\n 1 1\nCartesian\n0 0 0\n1 1 1\n");
+  Structure s;
+  s.read_file(path);
+  EXPECT_EQ(s.nsp, 2);
+  EXPECT_EQ(s.symbdif(1), "Si  ");
+  EXPECT_EQ(s.symbdif(2), "O   ");
+  EXPECT_EQ(s.symbat(2), "O   ");
+  // A name still longer than 4 characters is refused.
+  put_file(path, "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n Si_GW/4c2aeaa1\n 1\nCartesian\n0 0 0\n");
+  Structure t;
+  EXPECT_STOP(t.read_file(path), 2, "The element symbol 'Si_GW' is longer than the 4 characters");
+}
+
 TEST(ReadPoscargen, FlagsTakeTheFirstCharacterOfEachWord) {
   const std::string path = temp_path("flags");
   put_file(path,

@@ -92,6 +92,10 @@ int read_species(int unit, ArrayView<std::string> symbols, ArrayView<int> counts
   auto add_symbols = [&] {
     std::size_t at = 0;
     for (std::string_view word = next_word(line, at); !word.empty(); word = next_word(line, at)) {
+      // Newer VASP versions follow the name of the potential with '/' and its hash ("Fe_pv/a1b2c3d4").
+      const std::string_view full = word;
+      word = word.substr(0, word.find('/'));
+      if (word.empty()) refuse(in, "An element symbol '" + std::string(full) + "' without its name", line);
       if (looks_numeric(word)) refuse(in, "A number '" + std::string(word) + "' among the element symbols", line);
       if (n == room)
         refuse(in, "More element symbols than the " + std::to_string(room) + " species of " + std::string(holder),

@@ -16,7 +16,8 @@ namespace poscar_layout {
 enum class LongSymbol { cut, refuse };
 
 // The species lines of a structure file on `unit`, which stands before the symbols line: the
-// symbols, one word per species (blanks, tabs or commas between them), over the following lines
+// symbols, one word per species (blanks, tabs or commas between them; a '/' and what follows it in
+// a word, the hash of the potential that newer VASP versions add, dropped), over the following lines
 // as long as each begins with a word that is not a number, then one count per symbol, over as
 // many lines as they take. Symbols go to symbols(1..n) and counts to counts(1..n); n is returned.
 // A blank symbols line gives no species and passes over the counts line. The run stops, naming
