@@ -417,6 +417,16 @@ TEST(SpdfCharacter, TablePerSpin) {
     spdf_charmosvasp(3, cmo, epsmo, occmo, 1, 5, 9, 27.2113957);
     EXPECT_EQ(cap.text().substr(0, 5), "   1[") << "no heading";
   }
+  {
+    // Values too wide for the columns of the table get the columns they need.
+    cmo(1, 1, 5) = 10.0;
+    epsmo(1, 5) = -40.0;
+    occmo(1, 5) = 10.0;
+    platform::ConsoleCapture cap;
+    spdf_charmosvasp(1, cmo, epsmo, occmo, 1, 5, 9, 27.2113957);
+    const std::string wide = "   5[10.0]   -1088.46    10000.   20.   70.    0.\n";
+    EXPECT_EQ(cap.text().substr(cap.text().size() - wide.size()), wide);
+  }
   Array<double, 3> cmo2("cmo", 2, 9, 5);
   Array<double, 2> e2("epsmo", 2, 5), o2("occmo", 2, 5);
   platform::ConsoleCapture cap;

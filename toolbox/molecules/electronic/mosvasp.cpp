@@ -254,7 +254,11 @@ void spdf_charmosvasp(int ispin, ArrayView<const double, 3> cmo_in, ArrayView<co
     spdf_charmovasp(ispin, m, cmo, epsmo, occmo, nions, nmo, spdf, norb);
     const double occupation = occmo(ispin, m);
     const double energy = efactor * epsmo(ispin, m);
-    platform::write_fmt(6, "(i4,\"[\",f3.1,\"]\",3x,f7.2,4x,4(f4.0,2x))", m, occupation, energy, spdf);
+    // "(i4,"[",f3.1,"]",3x,f7.2,4x,4(f4.0,2x))", each field widened for a value too wide for it.
+    std::string layout = "(" + fields::integer(m, 4) + ",\"[\"," + fields::real(occupation, 3, 1) + ",\"]\",3x," +
+                         fields::real(energy, 7, 2) + ",4x";
+    for (int k = 1; k <= 4; ++k) layout += "," + fields::real(spdf(k), 4, 0) + ",2x";
+    platform::write_fmt(6, layout + ")", m, occupation, energy, spdf);
   }
 }
 

@@ -25,8 +25,11 @@ std::string real(double v, int w, int d) {
   std::vector<char> text(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", d, v)) + 1);
   std::snprintf(text.data(), text.size(), "%.*f", d, v);
   int needed = static_cast<int>(text.size()) - 1;
-  // A field one column short drops the zero before the point.
-  if (text[0] == '0' || (text[0] == '-' && text[1] == '0')) --needed;
+  if (d == 0) {
+    ++needed;  // the point after the digits; a zero before it is kept ("0.")
+  } else if (text[0] == '0' || (text[0] == '-' && text[1] == '0')) {
+    --needed;  // a field one column short drops the zero before the point
+  }
   return descriptor('f', needed > w ? needed : w, d);
 }
 
