@@ -1,7 +1,7 @@
 // Hessianpick on a 1000-atom structure with 299 SELECTCAR records: the run inside this process,
 // and the whole process as a user starts it (fork, exec, loading, the run, exit), timed by the
-// wall clock. The program is found beside this benchmark's build folder (../tools/Hessianpick),
-// or at the path in the environment variable HESSIANPICK_EXE.
+// wall clock. The program is the one built with this benchmark, or the one at the path in the
+// environment variable HESSIANPICK_EXE.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -62,8 +62,7 @@ BENCHMARK(BM_Hessianpick1000Atoms299Records)->Arg(0)->Arg(1)->Unit(benchmark::kM
 
 std::string program_path() {
   if (const char* given = std::getenv("HESSIANPICK_EXE")) return given;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe");
-  return (self.parent_path().parent_path() / "tools" / "Hessianpick").string();
+  return HESSIANPICK_BUILT_EXE;
 }
 
 // One process of the tool, standard output to /dev/null; its exit status.
