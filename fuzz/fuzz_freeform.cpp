@@ -10,6 +10,7 @@
 
 #include "fuzz_support.hpp"
 #include "platform/io.hpp"
+#include "platform/layout_fields.hpp"
 #include "platform/number_format.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
@@ -49,11 +50,33 @@ void check_double(double v) {
   }
 }
 
+// Each word of the input that the quick decimal scan takes whole reads to the same bits through
+// the general field reader.
+void check_scans(const std::uint8_t* data, std::size_t size) {
+  const char* const text = reinterpret_cast<const char*>(data);
+  std::size_t start = 0;
+  for (std::size_t k = 0; k <= size; ++k) {
+    if (k < size && text[k] != ' ' && text[k] != ',' && text[k] != '\n' && text[k] != '\t' && text[k] != '/') continue;
+    if (k > start) {
+      double quick = 0;
+      if (platform::fields::scan_decimal(text + start, text + k, quick) == text + k) {
+        double general = 0;
+        const std::string_view word(text + start, k - start);
+        if (!platform::fields::reference::parse_real(word, 0, false, false, general) ||
+            std::bit_cast<std::uint64_t>(quick) != std::bit_cast<std::uint64_t>(general))
+          __builtin_trap();
+      }
+    }
+    start = k + 1;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_support::setup();
   if (size == 0) return 0;
+  check_scans(data + 1, size - 1);
   const std::uint8_t choice = data[0];
   const std::string path = fuzz_support::write_input("records.txt", data + 1, size - 1);
   // Up to four targets, two bits of kind each: integer, double, single, text (or logical).

@@ -72,6 +72,25 @@ bool is_digit(char c) { return (class_of(c) & digit) != 0; }
 bool is_comma(char c) { return (class_of(c) & comma) != 0; }
 bool ends_value(char c) { return (class_of(c) & ends) != 0; }
 
+// The first character at or after p that is not a blank: spaces eight at a time (a word of the
+// record compared at once), then one character at a time, tabs and carriage returns included.
+[[gnu::always_inline]] inline const char* skip_blank_chars(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      const std::uint64_t other = word ^ 0x2020202020202020;  // zero bytes are spaces
+      if (other != 0) {
+        p += std::countr_zero(other) / 8;
+        break;
+      }
+      p += 8;
+    }
+  }
+  while (p != end && is_blank(*p)) ++p;
+  return p;
+}
+
 class ListReader {
  public:
   ListReader(RecordStream& in, std::span<const InRef> targets, bool stop_on_failure, std::source_location where)
@@ -79,7 +98,7 @@ class ListReader {
 
   IoStatus run() {
     if (!fields::next_record(in_, rec_)) return end_of_file();
-    for (std::size_t item = 0; item < targets_.size(); ++item) {
+    for (std::size_t item = read_plain_reals(); item < targets_.size(); ++item) {
       if (repeat_left_ == 0) {
         const Next next = next_value(targets_[item]);
         if (next == Next::end_of_file) return end_of_file();
@@ -95,22 +114,31 @@ class ListReader {
  private:
   enum class Next { value, slash, end_of_file };
 
-  // Moves pos_ past blanks: spaces eight at a time (a word of the record compared at once), then
-  // one character at a time, tabs and carriage returns included.
-  void skip_blanks() {
-    if constexpr (std::endian::native == std::endian::little) {
-      while (rec_.size() - pos_ >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, rec_.data() + pos_, 8);
-        const std::uint64_t other = word ^ 0x2020202020202020;  // zero bytes are spaces
-        if (other != 0) {
-          pos_ += static_cast<std::size_t>(std::countr_zero(other) / 8);
-          break;
-        }
-        pos_ += 8;
-      }
+  // The usual start of a read, plain decimals into double targets on the first record, with the
+  // state kept in locals: as next_value and store would take them, up to the first item that is
+  // anything else (another kind, a separator, a repeat count, a value on a later record), where
+  // the general reading goes on. The count of items stored.
+  std::size_t read_plain_reals() {
+    const char* p = rec_.data();
+    const char* const end = rec_.data() + rec_.size();
+    std::size_t item = 0;
+    for (; item < targets_.size() && targets_[item].kind == Kind::real8; ++item) {
+      p = skip_blank_chars(p, end);
+      if (p == end || !(is_digit(*p) || *p == '-' || *p == '.')) break;
+      double v;
+      const char* const next = fields::scan_decimal(p, end, v);
+      if (next == nullptr || (next != end && !ends_value(*next))) break;
+      *static_cast<double*>(targets_[item].target) = v;
+      p = next;
     }
-    while (pos_ < rec_.size() && is_blank(rec_[pos_])) ++pos_;
+    pos_ = static_cast<std::size_t>(p - rec_.data());
+    after_value_ = item > 0;
+    return item;
+  }
+
+  // Moves pos_ past blanks.
+  void skip_blanks() {
+    pos_ = static_cast<std::size_t>(skip_blank_chars(rec_.data() + pos_, rec_.data() + rec_.size()) - rec_.data());
   }
 
   // Finds the next value (or null value) and its repeat count; sets value_, null_, repeat_left_.

@@ -123,6 +123,23 @@ double round_to_double(u128 x, int e, bool sticky) {
   return std::bit_cast<double>((biased << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
 }
 
+// round_to_double for a quotient of 54 to 64 bits, in 64-bit arithmetic.
+[[gnu::always_inline]] inline double round_quotient(std::uint64_t x, int e, bool sticky) {
+  const int drop = 11 - std::countl_zero(x);
+  if (drop <= 0) return round_to_double(x, e, sticky);
+  std::uint64_t mantissa = x >> drop;
+  const std::uint64_t dropped = x & ((std::uint64_t{1} << drop) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  if (dropped > half || (dropped == half && (sticky || (mantissa & 1) != 0))) ++mantissa;
+  e += drop;
+  if (mantissa == (std::uint64_t{1} << 53)) {
+    mantissa >>= 1;
+    ++e;
+  }
+  const auto biased = static_cast<std::uint64_t>(e + 52 + 1023);
+  return std::bit_cast<double>((biased << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
+}
+
 // floor(2^127 / 5^j): multiplying by it and shifting stands for a division by 5^j.
 constexpr std::array<u128, 28> reciprocal5 = [] {
   std::array<u128, 28> r{};
@@ -130,20 +147,22 @@ constexpr std::array<u128, 28> reciprocal5 = [] {
   return r;
 }();
 
-// floor(n * 2^shift / 5^j) and whether the division is exact, for n * 2^shift < 2^127 and a
-// quotient below 2^64. The product with the truncated reciprocal is less than one unit short of
-// the true quotient; the remainder corrects it.
-std::uint64_t divide_pow5(std::uint64_t n, int shift, int j, bool& inexact) {
+// floor(n * 2^shift / 5^j) or one less, for n * 2^shift < 2^127 and a quotient below 2^64: the
+// product with the truncated reciprocal is less than one unit short of the true quotient.
+[[gnu::always_inline]] inline std::uint64_t estimate_pow5(std::uint64_t n, int shift, int j) {
   const u128 r = reciprocal5[static_cast<std::size_t>(j)];
   const u128 low = static_cast<u128>(n) * static_cast<std::uint64_t>(r);
   const u128 high = static_cast<u128>(n) * static_cast<std::uint64_t>(r >> 64);
   const u128 top = high + (low >> 64);  // n * r / 2^64
   const int s = 127 - shift;            // the quotient is n * r / 2^s
-  std::uint64_t q;
-  if (s >= 64)
-    q = static_cast<std::uint64_t>(top >> (s - 64));
-  else
-    q = static_cast<std::uint64_t>(top << (64 - s)) | (static_cast<std::uint64_t>(low) >> s);
+  if (s >= 64) return static_cast<std::uint64_t>(top >> (s - 64));
+  return static_cast<std::uint64_t>(top << (64 - s)) | (static_cast<std::uint64_t>(low) >> s);
+}
+
+// floor(n * 2^shift / 5^j) and whether the division is exact, under the same conditions: the
+// remainder corrects the estimate.
+[[gnu::noinline]] std::uint64_t divide_pow5(std::uint64_t n, int shift, int j, bool& inexact) {
+  std::uint64_t q = estimate_pow5(n, shift, j);
   const u128 num = static_cast<u128>(n) << shift;
   u128 rem = num - static_cast<u128>(q) * pow5[j];
   if (rem >= pow5[j]) {
@@ -155,7 +174,7 @@ std::uint64_t divide_pow5(std::uint64_t n, int shift, int j, bool& inexact) {
 }
 
 // n * 10^q as a double, or false when this cannot be done exactly here.
-bool decimal_to_double(std::uint64_t n, int q, double& value) {
+[[gnu::always_inline]] inline bool decimal_to_double(std::uint64_t n, int q, double& value) {
   if (n == 0) {
     value = 0;
     return true;
@@ -170,7 +189,10 @@ bool decimal_to_double(std::uint64_t n, int q, double& value) {
     n /= 10;
     ++q;
   }
-  if (q >= 0) return decimal_to_double(n, q, value);
+  if (q >= 0) {  // q is 0 here
+    value = static_cast<double>(n);
+    return true;
+  }
   const int j = -q;
   if (n < (std::uint64_t{1} << 53) && j <= 22) {
     // n and 10^j are both exact doubles: one division, correctly rounded.
@@ -179,11 +201,22 @@ bool decimal_to_double(std::uint64_t n, int q, double& value) {
   }
   if (j > 27) return false;
   const std::uint64_t den = pow5[j];
-  // A quotient of 55 to 56 bits: enough for the rounding bit, and below 2^64.
-  const int shift = std::max(0, static_cast<int>(std::bit_width(den)) + 55 - static_cast<int>(std::bit_width(n)));
+  // A quotient of 62 to 63 bits, below 2^64, whose low bits settle the rounding: the true value
+  // lies below the estimate plus two units, so unless the dropped bits of the estimate are one
+  // short of half or exactly half, the estimate rounds as the true value does. Otherwise the
+  // remainder says.
+  const int shift = std::max(0, static_cast<int>(std::bit_width(den)) + 62 - static_cast<int>(std::bit_width(n)));
+  const std::uint64_t estimate = estimate_pow5(n, shift, j);
+  const int drop = 11 - std::countl_zero(estimate);
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  const std::uint64_t dropped = estimate & ((std::uint64_t{1} << drop) - 1);
+  if (dropped + 1 != half && dropped != half) {
+    value = round_quotient(estimate, -shift - j, false);
+    return true;
+  }
   bool inexact = false;
   const std::uint64_t quotient = divide_pow5(n, shift, j, inexact);
-  value = round_to_double(quotient, -shift - j, inexact);
+  value = round_quotient(quotient, -shift - j, inexact);
   return true;
 }
 
@@ -239,7 +272,10 @@ constexpr std::uint64_t pow10_64[9] = {1, 10, 100, 1000, 10000, 100000, 1000000,
   return p;
 }
 
-const char* scan_decimal(const char* p, const char* end, double& value) {
+namespace {
+
+// scan_decimal for any count of leading zeros and digits.
+[[gnu::noinline, gnu::cold]] const char* scan_decimal_general(const char* p, const char* end, double& value) {
   const bool negative = p != end && *p == '-';
   if (negative) ++p;
   const char* const start = p;
@@ -274,6 +310,58 @@ const char* scan_decimal(const char* p, const char* end, double& value) {
     if (q == p || q - p > 5) return nullptr;
     p = q;
     scale += exp_negative ? -static_cast<int>(exponent) : static_cast<int>(exponent);
+  }
+  double v;
+  if (!decimal_to_double(n, scale, v)) return nullptr;
+  value = negative ? -v : v;
+  return p;
+}
+
+}  // namespace
+
+// The usual number, as free-form records hold it ("-12345.500000000000", "9.0909090909090912E-02"):
+// a short integer part one digit at a time, the fraction eight digits at a time, and at most 19
+// digits in all, leading zeros included, so that n cannot overflow and every digit counts as
+// significant without further bookkeeping. Anything else goes to the general scan.
+const char* scan_decimal(const char* p, const char* end, double& value) {
+  const char* const first = p;
+  const bool negative = p != end && *p == '-';
+  p += negative;
+  const char* const start = p;
+  std::uint64_t n = 0;
+  for (; p != end; ++p) {
+    const auto d = static_cast<unsigned char>(*p - '0');
+    if (d > 9) break;
+    n = n * 10 + d;
+  }
+  int scale = 0;
+  if (p != end && *p == '.') {
+    ++p;
+    const char* const fraction = p;
+    p = digits_into(p, end, n);
+    scale = -static_cast<int>(p - fraction);
+    if (p - start == 1) return nullptr;  // a point alone
+    if (p - start > 20) return scan_decimal_general(first, end, value);
+  } else {
+    if (p == start) return nullptr;
+    if (p - start > 19) return scan_decimal_general(first, end, value);
+  }
+  if (p != end && (*p | 0x20) == 'e') {
+    ++p;
+    bool exp_negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+      exp_negative = *p == '-';
+      ++p;
+    }
+    const char* const digits = p;
+    int exponent = 0;
+    for (; p != end && p - digits < 6; ++p) {
+      const auto d = static_cast<unsigned char>(*p - '0');
+      if (d > 9) break;
+      exponent = exponent * 10 + d;
+    }
+    if (p == digits || p - digits > 5) return nullptr;
+    scale += exp_negative ? -exponent : exponent;
   }
   double v;
   if (!decimal_to_double(n, scale, v)) return nullptr;

@@ -101,3 +101,37 @@ TEST(FreeForm, LongValuesRead) {
   read_fmt("1" + zeros + "d-300", "(f320.0)", x);
   EXPECT_DOUBLE_EQ(x, 1.0);
 }
+
+// Reals read into doubles go a quick way up to the first item that needs more than a plain
+// decimal; the reading must go on from there as it would have from the start.
+TEST(FreeForm, DoublesReadOnAfterTheQuickStart) {
+  struct Case {
+    const char* input;
+    double x, y, z;
+  };
+  const double u = -99;  // left unchanged
+  const Case cases[] = {
+      {"1.5\t2.5\r\n3.5\n", 1.5, 2.5, 3.5},
+      {"1.5, 2.5 ,3.5\n", 1.5, 2.5, 3.5},
+      {"1.5 2.5 /\n", 1.5, 2.5, u},
+      {"1.5 , , 3.5\n", 1.5, u, 3.5},
+      {"1.5,,3.5\n", 1.5, u, 3.5},
+      {"  -.5 1. 2.5E-01 9\n", -0.5, 1.0, 0.25},
+      {"1.5 2*2.5\n", 1.5, 2.5, 2.5},
+      {"1.5 2.5d1 3\n", 1.5, 25.0, 3.0},
+      {"1.5\n\n2.5 3.5 4.5\n", 1.5, 2.5, 3.5},
+      {"0.10000000000000000555 12345678901234567890123 1\n", 0.1, 12345678901234567890123.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    double x = u, y = u, z = u;
+    MemoryRecords in(c.input);
+    const io_detail::InRef t[3] = {{io_detail::Kind::real8, &x}, {io_detail::Kind::real8, &y},
+                                   {io_detail::Kind::real8, &z}};
+    EXPECT_TRUE(io_detail::read_list(in, t, false, std::source_location::current()).ok()) << c.input;
+    EXPECT_EQ(x, c.x) << c.input;
+    EXPECT_EQ(y, c.y) << c.input;
+    EXPECT_EQ(z, c.z) << c.input;
+  }
+  double x = 0, y = 0, z = 0;
+  EXPECT_STOP(read_free("1.5 2.5 3.5x", x, y, z), 2, "Bad real number in item 3 of list input: '3.5x'");
+}

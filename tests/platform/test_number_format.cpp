@@ -3,8 +3,12 @@
 // long run is bench_number_format).
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "format_differential.hpp"
 #include "platform/number_format.hpp"
@@ -105,6 +109,54 @@ TEST(NumberFormat, DirectReadingOfPlainFieldsMatchesTheGeneralReader) {
       for (const bool in_layout : {false, true})
         EXPECT_TRUE(format_differential::parse_agrees(text, 2, single, in_layout)) << text;
     }
+  }
+}
+
+// The decimals where the quick scan of free-form values must round exactly as from_chars does:
+// 16 to 19 digits with the point anywhere and exponents on both sides, exact halfway points between
+// two doubles (n + 1/2, 1/4 or 1/8 ulp written out in full) and their neighbours one digit up or
+// down, with the text after the number that free-form records have.
+TEST(NumberFormat, ScanOfLongDecimalsRoundsAsFromChars) {
+  std::mt19937_64 rng(4242);
+  int differences = 0;
+  auto check = [&](const std::string& number, const char* after) {
+    const std::string text = number + after;
+    double fast = -1;
+    const char* end = platform::fields::scan_decimal(text.data(), text.data() + text.size(), fast);
+    double expected = -2;
+    const auto r = std::from_chars(number.data(), number.data() + number.size(), expected);
+    if (end == nullptr) return;  // left to the general reader
+    if (r.ptr != number.data() + number.size() || end != text.data() + number.size() ||
+        std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(expected)) {
+      if (++differences <= 10) ADD_FAILURE() << "'" << text << "' read as " << fast << " instead of " << expected;
+    }
+  };
+  for (int k = 0; k < 400000 && differences < 10; ++k) {
+    const int count = 16 + static_cast<int>(rng() % 4);
+    std::string s = (rng() & 1) ? "-" : "";
+    const int point = static_cast<int>(rng() % static_cast<std::uint64_t>(count + 1));
+    for (int d = 0; d < count; ++d) {
+      if (d == point) s += '.';
+      s += static_cast<char>('0' + (d == 0 ? 1 + rng() % 9 : rng() % 10));
+    }
+    if (rng() % 3 == 0) s += "E" + std::to_string(static_cast<int>(rng() % 30) - 15);
+    check(s, k & 1 ? "     " : ",");
+  }
+  for (int k = 0; k < 100000 && differences < 10; ++k) {
+    // (2m + 1) / 2^t with 2m + 1 of 54 bits: halfway between two doubles, exact in t decimals.
+    const int t = 1 + static_cast<int>(rng() % 3);
+    const std::uint64_t odd = ((rng() >> 10) | (std::uint64_t{1} << 53) | 1) + (rng() % 3) * 2 - 2;
+    const std::uint64_t whole = odd >> t;
+    std::uint64_t fraction = (odd & ((std::uint64_t{1} << t) - 1)) * 1000 >> t;  // in thousandths
+    std::string digits = std::to_string(fraction);
+    digits.insert(0, 3 - digits.size(), '0');
+    const std::string tie = std::to_string(whole) + "." + digits;
+    check(tie, " ");
+    std::string up = tie, down = tie;
+    if (up.back() < '9') ++up.back();
+    if (down.back() > '0') --down.back();
+    check(up, " ");
+    check(down, "/");
   }
 }
 
