@@ -1,4 +1,5 @@
 #include "platform/number_format.hpp"
+#include "platform/decimal_powers.hpp"
 
 #include <bit>
 #include <charconv>
@@ -57,12 +58,7 @@ int significant_plain(double value, int digits, char* dig) {
 
 __extension__ typedef unsigned __int128 u128;
 
-constexpr std::uint64_t pow5[28] = {
-    1ull, 5ull, 25ull, 125ull, 625ull, 3125ull, 15625ull, 78125ull, 390625ull, 1953125ull,
-    9765625ull, 48828125ull, 244140625ull, 1220703125ull, 6103515625ull, 30517578125ull,
-    152587890625ull, 762939453125ull, 3814697265625ull, 19073486328125ull, 95367431640625ull,
-    476837158203125ull, 2384185791015625ull, 11920928955078125ull, 59604644775390625ull,
-    298023223876953125ull, 1490116119384765625ull, 7450580596923828125ull};
+using decimal::pow5;
 
 constexpr std::uint64_t pow10[20] = {1ull,
                                      10ull,
