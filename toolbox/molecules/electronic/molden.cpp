@@ -65,7 +65,8 @@ void write_geoconv(int unit, int nstep, ArrayView<const double> e) {
   }
 }
 
-void write_geometries(int iread, int iwrite, int nstep, Frame& f) {
+void write_geometries(int iread, int iwrite, int nstep, const Atoms& a) {
+  Frame f(a);
   record(iwrite, "[GEOMETRIES] XYZ");
   for (int k = 1; k <= nstep; ++k) {
     int n = 0;
@@ -89,18 +90,6 @@ void write_mo(int unit, Energy energy, std::string_view spin, Occupation occupat
   }
 }
 
-// Sections 1, 2, 5 and 6; false for the others.
-bool write_common(int iread, int iwrite, int isection, const Atoms& a, int nstep, ArrayView<const double> e,
-                  Frame& frame) {
-  switch (isection) {
-    case 1: record(iwrite, "[Molden Format]"); return true;
-    case 2: write_atoms(iwrite, a); return true;
-    case 5: write_geoconv(iwrite, nstep, e); return true;
-    case 6: write_geometries(iread, iwrite, nstep, frame); return true;
-    default: return false;
-  }
-}
-
 Atoms atoms_of(int nat, ArrayView<const int> numat, ArrayView<const std::string> symb, ArrayView<const double> x,
                ArrayView<const double> y, ArrayView<const double> z) {
   return {nat,
@@ -109,6 +98,17 @@ Atoms atoms_of(int nat, ArrayView<const int> numat, ArrayView<const std::string>
           platform::renamed(x, "x"),
           platform::renamed(y, "y"),
           platform::renamed(z, "z")};
+}
+
+// Sections 1, 2, 5 and 6; false for the others.
+bool write_common(int iread, int iwrite, int isection, const Atoms& a, int nstep, ArrayView<const double> e) {
+  switch (isection) {
+    case 1: record(iwrite, "[Molden Format]"); return true;
+    case 2: write_atoms(iwrite, a); return true;
+    case 5: write_geoconv(iwrite, nstep, platform::renamed(e, "e")); return true;
+    case 6: write_geometries(iread, iwrite, nstep, a); return true;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -124,8 +124,7 @@ void wmoldenformat(int iread, int iwrite, int isection, int nat, ArrayView<const
   for (const std::string& line : basisset_in) platform::require_length(line, 80, "basisset");
 
   const Atoms a = atoms_of(nat, numat, symb, x, y, z);
-  Frame frame(a);
-  if (write_common(iread, iwrite, isection, a, nstep, platform::renamed(e, "e"), frame)) return;
+  if (write_common(iread, iwrite, isection, a, nstep, e)) return;
 
   const auto mo = platform::renamed(mo_in, "mo");
   const auto emo = platform::renamed(emo_in, "emo");
@@ -161,8 +160,7 @@ void wmoldenformatgen(int iread, int iwrite, int isection, int nat, ArrayView<co
   platform::require_lengths(symb, 4, "symb");
 
   const Atoms a = atoms_of(nat, numat, symb, x, y, z);
-  Frame frame(a);
-  if (write_common(iread, iwrite, isection, a, nstep, platform::renamed(e, "e"), frame)) return;
+  if (write_common(iread, iwrite, isection, a, nstep, e)) return;
 
   const auto emo = platform::renamed(emo_in, "emo");
   const auto mo = platform::renamed(mo_in, "mo");
