@@ -176,24 +176,26 @@ std::vector<std::string> write_one(const OneMo& v) {
   return lines;
 }
 
+// One MO written: its values and records 3, 4 and 5 (energies, occupations, the s line).
+struct OneMoCase {
+  const char* name;
+  OneMo v;
+  const char* energies;
+  const char* occupations;
+  const char* s_line;
+};
+constexpr double ev = 27.2113957;
+
 TEST(RwMosvasp, ValuesThatFitKeepTheirFields) {
   // Records 3, 4 and 5 (energies, occupations, the s line) of values at the edges of their fields.
-  struct Case {
-    const char* name;
-    OneMo v;
-    const char* energies;
-    const char* occupations;
-    const char* s_line;
-  };
-  const double ev = 27.2113957;
-  const std::vector<Case> cases = {
+  const std::vector<OneMoCase> cases = {
       {"usual values", {}, R"(               -6.802849      -13.605698)", R"(                1.000000        0.500000)",
        R"(  1  s          0.500000       -0.250000    25.00     6.25)"},
       {"widest energies", {-99999.999999 / ev, 999999.999999 / ev, 9.999999, -0.5, -3.1622, 3.16},
        R"(           -99999.999999   999999.999999)", R"(                9.999999        -.500000)",
        R"(  1  s         -3.162200        3.160000   999.95   998.56)"},
   };
-  for (const Case& c : cases) {
+  for (const OneMoCase& c : cases) {
     SCOPED_TRACE(c.name);
     InScratch scratch;
     const auto lines = write_one(c.v);
@@ -207,15 +209,7 @@ TEST(RwMosvasp, ValuesThatFitKeepTheirFields) {
 }
 
 TEST(RwMosvasp, WideValuesGetWiderFieldsAndReadBack) {
-  struct Case {
-    const char* name;
-    OneMo v;
-    const char* energies;
-    const char* occupations;
-    const char* s_line;
-  };
-  const double ev = 27.2113957;
-  const std::vector<Case> cases = {
+  const std::vector<OneMoCase> cases = {
       {"energy of a million eV", {1.0e6 / ev, -2.5e7 / ev},
        R"(           1000000.000000   -25000000.000000)", R"(                1.000000        0.500000)",
        R"(  1  s          0.500000       -0.250000    25.00     6.25)"},
@@ -229,7 +223,7 @@ TEST(RwMosvasp, WideValuesGetWiderFieldsAndReadBack) {
        R"(               -6.802849      -13.605698)", R"(                1.000000        0.500000)",
        R"(  1  s     10000000.000000   -1000000.000000   10000000000000000.00   100000000000000.00)"},
   };
-  for (const Case& c : cases) {
+  for (const OneMoCase& c : cases) {
     SCOPED_TRACE(c.name);
     InScratch scratch;
     const auto lines = write_one(c.v);
