@@ -94,6 +94,16 @@ int bit_width(u128 x) {
   return high != 0 ? 128 - std::countl_zero(high) : static_cast<int>(std::bit_width(static_cast<std::uint64_t>(x)));
 }
 
+// mantissa * 2^e as a double, for a mantissa in [2^52, 2^53] (2^53 when rounding carried over).
+[[gnu::always_inline]] inline double make_double(std::uint64_t mantissa, int e) {
+  if (mantissa == (std::uint64_t{1} << 53)) {
+    mantissa >>= 1;
+    ++e;
+  }
+  const auto biased = static_cast<std::uint64_t>(e + 52 + 1023);
+  return std::bit_cast<double>((biased << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
+}
+
 // x * 2^e rounded to a double, ties to even; `sticky` says that x was itself rounded down (some
 // value below its last bit was dropped). The result is a normal double for the ranges used here.
 double round_to_double(u128 x, int e, bool sticky) {
@@ -109,14 +119,8 @@ double round_to_double(u128 x, int e, bool sticky) {
     const u128 half = u128{1} << (drop - 1);
     if (dropped > half || (dropped == half && (sticky || (mantissa & 1) != 0))) ++mantissa;
     e += drop;
-    if (mantissa == (std::uint64_t{1} << 53)) {
-      mantissa >>= 1;
-      ++e;
-    }
   }
-  // mantissa in [2^52, 2^53): the value is mantissa * 2^e
-  const auto biased = static_cast<std::uint64_t>(e + 52 + 1023);
-  return std::bit_cast<double>((biased << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
+  return make_double(mantissa, e);
 }
 
 // round_to_double for a quotient of 54 to 64 bits, in 64-bit arithmetic.
@@ -127,13 +131,7 @@ double round_to_double(u128 x, int e, bool sticky) {
   const std::uint64_t dropped = x & ((std::uint64_t{1} << drop) - 1);
   const std::uint64_t half = std::uint64_t{1} << (drop - 1);
   if (dropped > half || (dropped == half && (sticky || (mantissa & 1) != 0))) ++mantissa;
-  e += drop;
-  if (mantissa == (std::uint64_t{1} << 53)) {
-    mantissa >>= 1;
-    ++e;
-  }
-  const auto biased = static_cast<std::uint64_t>(e + 52 + 1023);
-  return std::bit_cast<double>((biased << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
+  return make_double(mantissa, e + drop);
 }
 
 // floor(2^127 / 5^j): multiplying by it and shifting stands for a division by 5^j.
