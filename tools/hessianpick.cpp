@@ -114,9 +114,7 @@ Lattice read_lattice(int unit, const std::string& posfile) {
   } else if (scale[0] > 0) {
     for (double& f : lattice.cartesian_scale) f = scale[0];
   } else if (scale[0] < 0) {
-    const double volume = std::abs(v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) -
-                                   v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
-                                   v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]));
+    const double volume = std::abs(toolbox_molecules::periodic::determinant(v));
     for (double& f : lattice.cartesian_scale) f = std::cbrt(-scale[0] / volume);
   } else {
     cell_failure(posfile, 2, "a scale factor of zero or not a number");

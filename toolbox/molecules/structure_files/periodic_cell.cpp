@@ -7,12 +7,12 @@
 
 namespace toolbox_molecules::periodic {
 
-namespace {
-
 double determinant(const double m[3][3]) {
   return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
          m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
+
+namespace {
 
 // Nearest integer of t, ties to even, without a library call: adding 1.5 * 2^52 leaves no fraction
 // to round. Exact for |t| < 2^51, which the fractions of the window road keep to.

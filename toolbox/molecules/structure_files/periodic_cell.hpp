@@ -14,6 +14,9 @@ struct Cell {
   bool along_axes = false;    // a1, a2, a3 along x, y, z (an orthorhombic cell as written)
 };
 
+// The determinant of three vectors (rows): the signed volume they span.
+double determinant(const double m[3][3]);
+
 // The cell of three lattice vectors; false when they span no volume (or hold a value that is
 // not a number).
 bool make_cell(const double vectors[3][3], Cell& cell);
