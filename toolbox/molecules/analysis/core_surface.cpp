@@ -143,18 +143,11 @@ void centre_de_masse(int n, ArrayView<const double> xloc_arg, ArrayView<const do
   zg = sz / count;
 }
 
-void manalyse_coeur_surface_run1(ArrayView<const double> xloc_arg, ArrayView<const double> yloc_arg,
-                                 ArrayView<const double> zloc_arg, double xg, double yg, double zg,
-                                 ArrayView<bool> ysloc_arg, int n, double tol, bool verbose) {
-  const auto xloc = renamed(xloc_arg, "xloc");
-  const auto yloc = renamed(yloc_arg, "yloc");
-  const auto zloc = renamed(zloc_arg, "zloc");
-  const auto ysloc = renamed(ysloc_arg, "ysloc");
+namespace {
 
-  if (verbose) platform::write_free(6, "Core-surface identification. 1st algorithm");
-  require_atoms(xloc, yloc, zloc, n);
-  if (n >= 1) (void)ysloc(n);
-  TangentPlaneScan scan(xloc, yloc, zloc, n, tol);
+// The first pass over a scan of the atoms of xloc, yloc, zloc.
+void first_pass(TangentPlaneScan& scan, double xg, double yg, double zg, ArrayView<bool> ysloc, int n,
+                bool verbose) {
   for (int i = 1; i <= n; ++i) {
     progress_dot(verbose);
     ysloc(i) = scan.surface_seen_from(i, xg, yg, zg);
@@ -162,18 +155,10 @@ void manalyse_coeur_surface_run1(ArrayView<const double> xloc_arg, ArrayView<con
   if (verbose) platform::write_free(6);
 }
 
-void manalyse_coeur_surface_run2(ArrayView<const double> xloc_arg, ArrayView<const double> yloc_arg,
-                                 ArrayView<const double> zloc_arg, double xg, double yg, double zg,
-                                 ArrayView<bool> ysloc_arg, int n, double tol, bool verbose) {
-  const auto xloc = renamed(xloc_arg, "xloc");
-  const auto yloc = renamed(yloc_arg, "yloc");
-  const auto zloc = renamed(zloc_arg, "zloc");
-  const auto ysloc = renamed(ysloc_arg, "ysloc");
-
-  if (verbose) platform::write_free(6, "Core-surface identification. 2nd algorithm");
-  require_atoms(xloc, yloc, zloc, n);
-  if (n >= 1) (void)ysloc(n);
-  TangentPlaneScan scan(xloc, yloc, zloc, n, tol);
+// The second pass over a scan of the atoms of xloc, yloc, zloc.
+void second_pass(TangentPlaneScan& scan, ArrayView<const double> xloc, ArrayView<const double> yloc,
+                 ArrayView<const double> zloc, double xg, double yg, double zg, ArrayView<bool> ysloc, int n,
+                 bool verbose) {
   // The core atoms still to test. Tests at one walk point are independent of each other (flags
   // only move from core to surface and never enter a test), so their order is free.
   std::vector<int> core;
@@ -200,6 +185,40 @@ void manalyse_coeur_surface_run2(ArrayView<const double> xloc_arg, ArrayView<con
   if (verbose) platform::write_free(6);
 }
 
+// A pass's title, then the check that atoms 1..n exist in the coordinates and the flags.
+void start_pass(const char* title, ArrayView<const double> xloc, ArrayView<const double> yloc,
+                ArrayView<const double> zloc, ArrayView<bool> ysloc, int n, bool verbose) {
+  if (verbose) platform::write_free(6, title);
+  require_atoms(xloc, yloc, zloc, n);
+  if (n >= 1) (void)ysloc(n);
+}
+
+}  // namespace
+
+void manalyse_coeur_surface_run1(ArrayView<const double> xloc_arg, ArrayView<const double> yloc_arg,
+                                 ArrayView<const double> zloc_arg, double xg, double yg, double zg,
+                                 ArrayView<bool> ysloc_arg, int n, double tol, bool verbose) {
+  const auto xloc = renamed(xloc_arg, "xloc");
+  const auto yloc = renamed(yloc_arg, "yloc");
+  const auto zloc = renamed(zloc_arg, "zloc");
+  const auto ysloc = renamed(ysloc_arg, "ysloc");
+  start_pass("Core-surface identification. 1st algorithm", xloc, yloc, zloc, ysloc, n, verbose);
+  TangentPlaneScan scan(xloc, yloc, zloc, n, tol);
+  first_pass(scan, xg, yg, zg, ysloc, n, verbose);
+}
+
+void manalyse_coeur_surface_run2(ArrayView<const double> xloc_arg, ArrayView<const double> yloc_arg,
+                                 ArrayView<const double> zloc_arg, double xg, double yg, double zg,
+                                 ArrayView<bool> ysloc_arg, int n, double tol, bool verbose) {
+  const auto xloc = renamed(xloc_arg, "xloc");
+  const auto yloc = renamed(yloc_arg, "yloc");
+  const auto zloc = renamed(zloc_arg, "zloc");
+  const auto ysloc = renamed(ysloc_arg, "ysloc");
+  start_pass("Core-surface identification. 2nd algorithm", xloc, yloc, zloc, ysloc, n, verbose);
+  TangentPlaneScan scan(xloc, yloc, zloc, n, tol);
+  second_pass(scan, xloc, yloc, zloc, xg, yg, zg, ysloc, n, verbose);
+}
+
 void manalyse_coeur_surface(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z,
                             int n, int& nsurf, ArrayView<bool> ysurface_arg, double tol, bool verbose) {
   std::int64_t t0 = 0, rate = 0, tmax = 0;
@@ -207,8 +226,19 @@ void manalyse_coeur_surface(ArrayView<const double> x, ArrayView<const double> y
 
   double xg = 0.0, yg = 0.0, zg = 0.0;
   centre_de_masse(n, x, y, z, xg, yg, zg);
-  manalyse_coeur_surface_run1(x, y, z, xg, yg, zg, ysurface_arg, n, tol, verbose);
-  manalyse_coeur_surface_run2(x, y, z, xg, yg, zg, ysurface_arg, n, tol, verbose);
+  {
+    // Both passes over one scan: its copies and neighbour lists are made once, and the atom that
+    // last failed an atom's test in the first pass is tried first in the second.
+    const auto xloc = renamed(x, "xloc");
+    const auto yloc = renamed(y, "yloc");
+    const auto zloc = renamed(z, "zloc");
+    const auto ysloc = renamed(ysurface_arg, "ysloc");
+    start_pass("Core-surface identification. 1st algorithm", xloc, yloc, zloc, ysloc, n, verbose);
+    TangentPlaneScan scan(xloc, yloc, zloc, n, tol);
+    first_pass(scan, xg, yg, zg, ysloc, n, verbose);
+    start_pass("Core-surface identification. 2nd algorithm", xloc, yloc, zloc, ysloc, n, verbose);
+    second_pass(scan, xloc, yloc, zloc, xg, yg, zg, ysloc, n, verbose);
+  }
 
   const auto ysurface = renamed(ysurface_arg, "ysurface");
   nsurf = 0;
