@@ -1,4 +1,5 @@
-// Powers of five that fit in 64 bits, shared by the exact decimal formatting and reading paths.
+// Powers of five and of ten that fit in 64 bits, shared by the exact decimal formatting and
+// reading paths.
 #pragma once
 
 #include <cstdint>
@@ -11,5 +12,11 @@ inline constexpr std::uint64_t pow5[28] = {
     152587890625ull, 762939453125ull, 3814697265625ull, 19073486328125ull, 95367431640625ull,
     476837158203125ull, 2384185791015625ull, 11920928955078125ull, 59604644775390625ull,
     298023223876953125ull, 1490116119384765625ull, 7450580596923828125ull};
+
+inline constexpr std::uint64_t pow10[20] = {
+    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+    1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull,
+    100000000000000ull, 1000000000000000ull, 10000000000000000ull, 100000000000000000ull,
+    1000000000000000000ull, 10000000000000000000ull};
 
 }  // namespace platform::decimal

@@ -235,8 +235,6 @@ std::uint64_t value8(std::uint64_t v) {
          32;
 }
 
-constexpr std::uint64_t pow10_64[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
 // The digits at p, accumulated into n (wrapping beyond 19 digits, which the caller refuses): a
 // word of eight characters at a time while eight remain, the digits at its start taken at once.
 [[gnu::always_inline]] inline const char* digits_into(const char* p, const char* end, std::uint64_t& n) {
@@ -252,7 +250,7 @@ constexpr std::uint64_t pow10_64[9] = {1, 10, 100, 1000, 10000, 100000, 1000000,
       const int k = std::countr_zero(t) / 8;  // digits before the first other character
       if (k > 0) {
         const int shift = 8 * (8 - k);
-        n = n * pow10_64[k] + value8((v << shift) | (0x3030303030303030 >> (8 * k)));
+        n = n * decimal::pow10[k] + value8((v << shift) | (0x3030303030303030 >> (8 * k)));
         p += k;
       }
       return p;

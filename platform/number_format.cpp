@@ -58,28 +58,8 @@ int significant_plain(double value, int digits, char* dig) {
 
 __extension__ typedef unsigned __int128 u128;
 
+using decimal::pow10;
 using decimal::pow5;
-
-constexpr std::uint64_t pow10[20] = {1ull,
-                                     10ull,
-                                     100ull,
-                                     1000ull,
-                                     10000ull,
-                                     100000ull,
-                                     1000000ull,
-                                     10000000ull,
-                                     100000000ull,
-                                     1000000000ull,
-                                     10000000000ull,
-                                     100000000000ull,
-                                     1000000000000ull,
-                                     10000000000000ull,
-                                     100000000000000ull,
-                                     1000000000000000ull,
-                                     10000000000000000ull,
-                                     100000000000000000ull,
-                                     1000000000000000000ull,
-                                     10000000000000000000ull};
 
 // |value| as m * 2^e (value finite, not zero).
 void decompose(double value, std::uint64_t& m, int& e) {
