@@ -214,8 +214,6 @@ constexpr std::array<u128, 28> reciprocal5 = [] {
   return true;
 }
 
-}  // namespace
-
 // Eight characters at p as one little-endian word (the first character in the low byte).
 std::uint64_t load8(const char* p) {
   std::uint64_t v;
@@ -263,8 +261,6 @@ std::uint64_t value8(std::uint64_t v) {
   }
   return p;
 }
-
-namespace {
 
 // scan_decimal for any count of leading zeros and digits.
 [[gnu::noinline, gnu::cold]] const char* scan_decimal_general(const char* p, const char* end, double& value) {
