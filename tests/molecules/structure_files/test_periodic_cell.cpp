@@ -165,3 +165,64 @@ TEST(Neighbourhood, ShearedBasisOfTheSameLattice) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cell 1e-12 Angstrom thin whose third vector leans half over each of the others: the lattice
+// holds (0, 0, 2e-12), so along z it is all but continuous and the nearest image is the nearest
+// point of the centred square net {(1, 0), (0.5, 0.5)} in the plane. Searching the images cell by
+// cell along the thin direction would take 10^11 steps a pair.
+TEST(Neighbourhood, ThinLeaningCellIsSearchedInAReducedBasis) {
+  const double v[3][3] = {{1, 0, 0}, {0, 1, 0}, {0.5, 0.5, 1e-12}};
+  Cell cell;
+  ASSERT_TRUE(make_cell(v, cell));
+  std::mt19937_64 engine(11);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  std::vector<std::array<double, 3>> fractions;
+  for (int j = 0; j < 30; ++j) fractions.push_back({u(engine), u(engine), 0});
+  const Atoms at = atoms_of(cell, fractions);
+  const Neighbourhood near(cell, at);
+  auto in_plane = [&](int q, int j) {
+    double best = INFINITY;
+    for (int n1 = -4; n1 <= 4; ++n1)
+      for (int n2 = -4; n2 <= 4; ++n2) {
+        const double dx = at.cart[0][static_cast<std::size_t>(q)] - at.cart[0][static_cast<std::size_t>(j)] - n1 - 0.5 * n2;
+        const double dy = at.cart[1][static_cast<std::size_t>(q)] - at.cart[1][static_cast<std::size_t>(j)] - 0.5 * n2;
+        best = std::min(best, std::hypot(dx, dy));
+      }
+    return best;
+  };
+  int marked = 0;
+  for (const double radius : {0.1, 0.25, 0.34}) {
+    for (int q = 0; q < 30; q += 3) {
+      std::vector<int> mark(30);
+      near.mark_within(q, radius, mark.data());
+      for (int j = 0; j < 30; ++j) {
+        const double d = in_plane(q, j);
+        if (std::abs(d - radius) > 1e-9) {
+          EXPECT_EQ(mark[static_cast<std::size_t>(j)], d <= radius ? 1 : 0) << q << " " << j;
+        }
+        marked += mark[static_cast<std::size_t>(j)];
+      }
+    }
+  }
+  EXPECT_GT(marked, 60);
+}
+
+// Positions of 1e19 cells, beyond the precision of a double: the distances mean little, but the
+// search ends (a search that counted cells in doubles at that size never advanced) and the atom
+// itself is marked.
+TEST(Neighbourhood, PositionsBeyondPrecisionEndTheSearch) {
+  const double v[3][3] = {{5.5, 0, 0}, {0, 4.8, 0}, {0, 0, 24}};
+  Cell cell;
+  ASSERT_TRUE(make_cell(v, cell));
+  const Atoms at = atoms_of(cell, {{0.5, 0.5, 0.1}, {-1456120128.5, -2.01e19, 0.05}, {0.3, 1e19, 0.2}, {0.1, 0.2, 0.3}});
+  const Neighbourhood near(cell, at);
+  for (const double radius : {0.5, 3.0, 1e6}) {
+    std::vector<int> mark(4);
+    near.mark_within(1, radius, mark.data());
+    EXPECT_EQ(mark[1], 1);
+  }
+}
+
+}  // namespace

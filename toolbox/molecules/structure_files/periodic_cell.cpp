@@ -21,6 +21,71 @@ double nearest_integer(double t) {
   return (t + shifter) - shifter;
 }
 
+double dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+
+// The Gram-Schmidt vectors of the rows of b, their squared lengths, and mu[k][i] for i < k.
+void gram_schmidt(const double b[3][3], double star[3][3], double norm2[3], double mu[3][3]) {
+  for (int k = 0; k < 3; ++k) {
+    std::copy(b[k], b[k] + 3, star[k]);
+    for (int i = 0; i < k; ++i) {
+      mu[k][i] = dot(b[k], star[i]) / norm2[i];
+      for (int c = 0; c < 3; ++c) star[k][c] -= mu[k][i] * star[i][c];
+    }
+    norm2[k] = dot(star[k], star[k]);
+  }
+}
+
+// Lenstra-Lenstra-Lovasz reduction (delta 0.99) of the rows of b; u receives the whole numbers
+// that make each new row from the old ones. Each Gram-Schmidt length is then at least 0.86 of the
+// one before it, which is what keeps the image search short. Bounded in steps: a cell whose
+// numbers defeat the reduction keeps the basis it has reached, still a basis of the lattice.
+void reduce(double b[3][3], double u[3][3], double star[3][3], double norm2[3], double mu[3][3]) {
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) u[i][k] = i == k ? 1 : 0;
+  gram_schmidt(b, star, norm2, mu);
+  int k = 1;
+  for (int step = 0; k < 3 && step < 1000; ++step) {
+    for (int i = k - 1; i >= 0; --i) {
+      const double m = std::nearbyint(mu[k][i]);
+      if (m == 0 || !std::isfinite(m)) continue;
+      for (int c = 0; c < 3; ++c) {
+        b[k][c] -= m * b[i][c];
+        u[k][c] -= m * u[i][c];
+      }
+      gram_schmidt(b, star, norm2, mu);
+    }
+    if (norm2[k] >= (0.99 - mu[k][k - 1] * mu[k][k - 1]) * norm2[k - 1]) {
+      ++k;
+    } else {
+      std::swap_ranges(b[k], b[k] + 3, b[k - 1]);
+      std::swap_ranges(u[k], u[k] + 3, u[k - 1]);
+      gram_schmidt(b, star, norm2, mu);
+      k = std::max(k - 1, 1);
+    }
+  }
+}
+
+// The whole numbers m with (centre - m)^2 * norm2 <= room, nearest to the centre first, at most
+// `most` of them; their count. In a reduced basis an exhaustive search needs at most three a level,
+// and more only when the first is taken at once; the bound keeps numbers beyond every precision
+// (coordinates of 1e19 Angstrom) from asking for more.
+int nearest_first(double centre, double room, double norm2, double* out, int most) {
+  if (!(room >= 0) || !(norm2 > 0)) return 0;
+  const double half_width = std::sqrt(room / norm2);
+  const double m0 = std::nearbyint(centre);
+  const double step = centre >= m0 ? 1 : -1;
+  int count = 0;
+  if (std::abs(centre - m0) <= half_width) out[count++] = m0;
+  for (double k = 1; count < most; ++k) {
+    const double a = m0 + step * k, b = m0 - step * k;
+    const bool take_a = std::abs(centre - a) <= half_width, take_b = std::abs(centre - b) <= half_width;
+    if (!take_a && !take_b) break;
+    if (take_a) out[count++] = a;
+    if (take_b && count < most) out[count++] = b;
+  }
+  return count;
+}
+
 }  // namespace
 
 bool make_cell(const double vectors[3][3], Cell& cell) {
@@ -52,7 +117,6 @@ Neighbourhood::Neighbourhood(const Cell& cell, const Atoms& atoms)
   // until no pair changes; the fractions follow (f_k += m f_i keeps every position).
   double b[3][3];
   std::copy(&cell.vectors[0][0], &cell.vectors[0][0] + 9, &b[0][0]);
-  auto dot = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
   bool reduced = false;
   for (int round = 0; round < 200 && !reduced; ++round) {
     reduced = true;
@@ -73,6 +137,8 @@ Neighbourhood::Neighbourhood(const Cell& cell, const Atoms& atoms)
   } else {  // rounding left no volume: the cell as written
     for (int i = 0; i < 3; ++i) frac_[i] = atoms.frac[i];
   }
+  std::copy(&cell_.vectors[0][0], &cell_.vectors[0][0] + 9, &search_[0][0]);
+  reduce(search_, to_cell_, star_, norm2_, mu_);
   double largest = 0;
   for (const auto& f : frac_)
     for (const double v : f) largest = std::max(largest, std::abs(v));
@@ -100,10 +166,25 @@ void Neighbourhood::windows(double radius, double window[3]) const {
   for (int i = 0; i < 3; ++i) window[i] = radius * cell_.reach[i] * (1 + 1e-9) + 1e-12;
 }
 
+// Whether image n of atom j (atom j translated by n1 a1 + n2 a2 + n3 a3) lies within `radius` of
+// atom q, measured from the Cartesian positions.
+bool Neighbourhood::image_within(int q, int j, double radius, const double n[3]) const {
+  const auto& r = atoms_.cart;
+  const auto uq = static_cast<std::size_t>(q), uj = static_cast<std::size_t>(j);
+  const double* a1 = cell_.vectors[0];
+  const double* a2 = cell_.vectors[1];
+  const double* a3 = cell_.vectors[2];
+  const double ex = r[0][uq] - r[0][uj] - (n[0] * a1[0] + n[1] * a2[0] + n[2] * a3[0]);
+  const double ey = r[1][uq] - r[1][uj] - (n[0] * a1[1] + n[1] * a2[1] + n[2] * a3[1]);
+  const double ez = r[2][uq] - r[2][uj] - (n[0] * a1[2] + n[1] * a2[2] + n[2] * a3[2]);
+  return std::sqrt(ex * ex + ey * ey + ez * ez) <= radius;
+}
+
 // Whether the nearest image of atom j lies within `radius` of atom q. First the image that the
-// nearest integer of each fraction gives; when it lies beyond the radius, every translation whose
-// fractions stay within the window. That search is bounded by the cell, not by the radius: the
-// radius is then below the distance of an image already found.
+// nearest integer of each fraction gives; when it lies beyond the radius, the lattice vectors near
+// what is left of the separation, by levels of the reduced search basis (its third Gram-Schmidt
+// direction, then the second, then the first), nearest first. Each candidate is measured as the
+// first one is.
 bool Neighbourhood::within(int q, int j, double radius, const double window[3]) const {
   double shift[3], rest[3];
   for (int i = 0; i < 3; ++i) {
@@ -112,28 +193,42 @@ bool Neighbourhood::within(int q, int j, double radius, const double window[3]) 
     rest[i] = t - shift[i];
     if (!(std::abs(rest[i]) <= window[i])) return false;
   }
+  if (image_within(q, j, radius, shift)) return true;
+
+  // What is left of the separation, and its coordinates along the Gram-Schmidt directions.
   const auto& r = atoms_.cart;
   const auto uq = static_cast<std::size_t>(q), uj = static_cast<std::size_t>(j);
-  const double dx = r[0][uq] - r[0][uj], dy = r[1][uq] - r[1][uj], dz = r[2][uq] - r[2][uj];
-  const double* a1 = cell_.vectors[0];
-  const double* a2 = cell_.vectors[1];
-  const double* a3 = cell_.vectors[2];
-  auto image_within = [&](double n1, double n2, double n3) {
-    const double ex = dx - (n1 * a1[0] + n2 * a2[0] + n3 * a3[0]);
-    const double ey = dy - (n1 * a1[1] + n2 * a2[1] + n3 * a3[1]);
-    const double ez = dz - (n1 * a1[2] + n2 * a2[2] + n3 * a3[2]);
-    return std::sqrt(ex * ex + ey * ey + ez * ez) <= radius;
-  };
-  if (image_within(shift[0], shift[1], shift[2])) return true;
-  double lo[3], hi[3];
-  for (int i = 0; i < 3; ++i) {
-    lo[i] = shift[i] + std::ceil(rest[i] - window[i]);
-    hi[i] = shift[i] + std::floor(rest[i] + window[i]);
+  double left[3];
+  for (int c = 0; c < 3; ++c)
+    left[c] = r[c][uq] - r[c][uj] -
+              (shift[0] * cell_.vectors[0][c] + shift[1] * cell_.vectors[1][c] + shift[2] * cell_.vectors[2][c]);
+  double y[3];
+  for (int k = 0; k < 3; ++k) y[k] = dot(left, star_[k]) / norm2_[k];
+  // A little more room than the radius, so that rounding here never drops an image that the
+  // measurement would take.
+  const double reach = radius * (1 + 1e-9) + 1e-12;
+  constexpr int most = 8;
+  double m2[most], m1[most], m0[most];
+  const int n2 = nearest_first(y[2], reach * reach, norm2_[2], m2, most);
+  for (int a = 0; a < n2; ++a) {
+    const double d2 = y[2] - m2[a];
+    const double room1 = reach * reach - d2 * d2 * norm2_[2];
+    const double c1 = y[1] - m2[a] * mu_[2][1];
+    const int n1 = nearest_first(c1, room1, norm2_[1], m1, most);
+    for (int b = 0; b < n1; ++b) {
+      const double d1 = c1 - m1[b];
+      const double room0 = room1 - d1 * d1 * norm2_[1];
+      const double c0 = y[0] - m1[b] * mu_[1][0] - m2[a] * mu_[2][0];
+      const int n0 = nearest_first(c0, room0, norm2_[0], m0, most);
+      for (int c = 0; c < n0; ++c) {
+        if (m0[c] == 0 && m1[b] == 0 && m2[a] == 0) continue;  // the image measured first
+        double n[3];
+        for (int i = 0; i < 3; ++i)
+          n[i] = shift[i] + m0[c] * to_cell_[0][i] + m1[b] * to_cell_[1][i] + m2[a] * to_cell_[2][i];
+        if (image_within(q, j, radius, n)) return true;
+      }
+    }
   }
-  for (double n1 = lo[0]; n1 <= hi[0]; ++n1)
-    for (double n2 = lo[1]; n2 <= hi[1]; ++n2)
-      for (double n3 = lo[2]; n3 <= hi[2]; ++n3)
-        if (image_within(n1, n2, n3)) return true;
   return false;
 }
 

@@ -34,7 +34,9 @@ struct Atoms {
 // the atoms are kept in the order of their first fraction (brought into [0, 1)), so that only
 // those of a window around f_q need measuring; each image that passes the three fraction tests is
 // measured in Cartesian coordinates, from the difference of the two positions minus the lattice
-// translation, and compared with r by its square root.
+// translation, and compared with r by its square root. When the nearest image by the fractions
+// lies beyond r, the other images are searched level by level in a Lenstra-Lenstra-Lovasz reduced
+// basis, nearest first: a few images a level, whatever the radius or the size of the coordinates.
 class Neighbourhood {
  public:
   Neighbourhood(const Cell& cell, const Atoms& atoms);
@@ -47,7 +49,17 @@ class Neighbourhood {
 
  private:
   bool within(int q, int j, double radius, const double window[3]) const;
+  bool image_within(int q, int j, double radius, const double n[3]) const;
   void windows(double radius, double window[3]) const;
+
+  // The search basis: search_[k] = sum over i of to_cell_[k][i] * cell_.vectors[i] (whole
+  // numbers), with its Gram-Schmidt vectors, their squared lengths and the coefficients
+  // mu_[k][i] = search_[k] . star_[i] / norm2_[i] (i < k).
+  double search_[3][3] = {};
+  double to_cell_[3][3] = {};
+  double star_[3][3] = {};
+  double norm2_[3] = {};
+  double mu_[3][3] = {};
 
   Cell cell_;                   // the reduced basis
   std::vector<double> frac_[3];  // fractions in the reduced basis
