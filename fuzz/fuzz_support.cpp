@@ -1,29 +1,71 @@
 #include "fuzz_support.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <system_error>
 
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 
+// Every stop is a thrown exception, and after each throw AddressSanitizer sweeps the whole
+// fake stack it keeps for use-after-return checks; a fake stack of 64 KiB a size class keeps the
+// checks and makes that sweep cheap enough for thousands of inputs a second. ASAN_OPTIONS given
+// at run time still take precedence.
+extern "C" const char* __asan_default_options() { return "max_uar_stack_size_log=16"; }
+
 namespace fuzz_support {
+
+namespace {
+
+std::filesystem::path& scratch() {
+  static std::filesystem::path dir;
+  return dir;
+}
+
+void remove_scratch() {
+  std::error_code ignored;
+  std::filesystem::current_path(scratch().parent_path(), ignored);
+  std::filesystem::remove_all(scratch(), ignored);
+}
+
+// The input is written and read again for every run: a folder in memory keeps that from reaching
+// a disk (a rewritten file on ext4 is flushed when it is closed).
+std::filesystem::path scratch_parent() {
+  std::error_code ec;
+  if (const char* chosen = std::getenv("HESSIANPICK_FUZZ_SCRATCH"); chosen && *chosen) return chosen;
+  if (std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
 
 void setup() {
   static const bool done = [] {
     platform::set_stop_handler(&platform::throw_stops);
-    const auto dir = std::filesystem::temp_directory_path() / ("hessianpick-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    scratch() = scratch_parent() / ("hessianpick-fuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(scratch());
+    std::filesystem::current_path(scratch());
+    std::atexit(remove_scratch);  // a crash or a timeout leaves the folder for a look
     return true;
   }();
   (void)done;
 }
 
 std::string write_input(const std::string& name, const std::uint8_t* data, std::size_t size) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                static_cast<std::streamsize>(size));
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) std::abort();  // the scratch folder itself is broken: nothing can be tested
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) std::abort();
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
   return name;
 }
 

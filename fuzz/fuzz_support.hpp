@@ -1,5 +1,6 @@
 // What every fuzz target shares: stops throw instead of ending the process (a clear stop is a
-// pass), and the input is handed to the readers as a file in a private scratch folder.
+// pass), and the input is handed to the readers as a file in a private scratch folder (in
+// /dev/shm when there is one, or in $HESSIANPICK_FUZZ_SCRATCH; removed when the run ends).
 #pragma once
 
 #include <cstddef>
