@@ -1,6 +1,7 @@
 #include "platform/stop.hpp"
 
 #include <cfenv>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include "platform/code_places.hpp"
 #include "platform/units.hpp"
 
 namespace platform {
@@ -18,35 +20,59 @@ namespace {
 
 StopHandler current_handler = &terminate_process;
 
-// "#2  platform::runtime_stop(...) in ./Hessianpick": one line per frame, names demangled.
+// "#6  hessianpick::run() in /path/Hessianpick(+0x8919)": one line per frame, names demangled,
+// each with the offset that `addr2line -f -e <file>` resolves (also when the file has no symbols).
 void write_backtrace() {
   void* frames[64];
   const int count = backtrace(frames, 64);
   std::fputs("\nError termination. Backtrace:\n", stderr);
-  char** symbols = backtrace_symbols(frames, count);
-  if (!symbols) {
-    std::fflush(stderr);
-    backtrace_symbols_fd(frames, count, STDERR_FILENO);
-    return;
-  }
   for (int i = 0; i < count; ++i) {
-    // Each symbol reads "binary(mangled+offset) [address]".
-    std::string text = symbols[i];
-    const auto open = text.find('(');
-    const auto plus = text.find('+', open);
-    std::string binary = text.substr(0, open);
-    std::string name = "??";
-    if (open != std::string::npos && plus != std::string::npos && plus > open + 1) {
-      name = text.substr(open + 1, plus - open - 1);
+    const CodePlace place = code_place(frames[i]);
+    char* demangled = nullptr;
+    if (place.function) {
       int status = 0;
-      if (char* demangled = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status)) {
-        name = demangled;
-        std::free(demangled);
-      }
+      demangled = abi::__cxa_demangle(place.function, nullptr, nullptr, &status);
     }
-    std::fprintf(stderr, "#%-2d %s in %s\n", i, name.c_str(), binary.c_str());
+    const char* name = demangled ? demangled : place.function ? place.function : "??";
+    if (place.object[0] != '\0')
+      std::fprintf(stderr, "#%-2d %s in %s(+0x%jx)\n", i, name, place.object, static_cast<std::uintmax_t>(place.offset));
+    else
+      std::fprintf(stderr, "#%-2d %s at %p\n", i, name, frames[i]);
+    std::free(demangled);
   }
-  std::free(symbols);
+}
+
+// The same for the signal path, without allocating: names as the symbol table holds them.
+void write_backtrace_raw() {
+  void* frames[64];
+  const int count = backtrace(frames, 64);
+  for (int i = 0; i < count; ++i) {
+    const CodePlace place = code_place(frames[i]);
+    char line[1024];
+    std::size_t n = 0;
+    auto put = [&](const char* text) {
+      for (; *text && n < sizeof line - 1; ++text) line[n++] = *text;
+    };
+    auto put_number = [&](std::uintmax_t value, unsigned base) {
+      char digits[24];
+      int k = 0;
+      do {
+        digits[k++] = "0123456789abcdef"[value % base];
+        value /= base;
+      } while (value > 0);
+      while (k > 0 && n < sizeof line - 1) line[n++] = digits[--k];
+    };
+    put("#");
+    put_number(static_cast<std::uintmax_t>(i), 10);
+    put(i < 10 ? "  " : " ");
+    put(place.function ? place.function : "??");
+    put(" in ");
+    put(place.object[0] != '\0' ? place.object : "??");
+    put("(+0x");
+    put_number(place.object[0] != '\0' ? place.offset : reinterpret_cast<std::uintptr_t>(frames[i]), 16);
+    put(")\n");
+    [[maybe_unused]] auto written = write(STDERR_FILENO, line, n);
+  }
 }
 
 [[noreturn]] void dispatch(StopInfo info) {
@@ -74,11 +100,9 @@ extern "C" void on_floating_exception(int signal_number) {
   static const char text[] =
       "\nProgram received signal SIGFPE: Floating-point exception - erroneous arithmetic operation.\n";
   [[maybe_unused]] auto written = write(STDERR_FILENO, text, sizeof text - 1);
-  void* frames[64];
-  const int count = backtrace(frames, 64);
   static const char head[] = "\nBacktrace for this error:\n";
   written = write(STDERR_FILENO, head, sizeof head - 1);
-  backtrace_symbols_fd(frames, count, STDERR_FILENO);
+  write_backtrace_raw();
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }

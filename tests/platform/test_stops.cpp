@@ -32,6 +32,7 @@ TEST_P(StopStatus, ExitStatusMessageAndCleanup) {
     EXPECT_NE(result.err.find("Runtime error: "), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Backtrace"), std::string::npos);
+    EXPECT_NE(result.err.find(" main in "), std::string::npos) << result.err;
   }
   // A run that stops leaves no file marked for discarding.
   EXPECT_FALSE(dir.exists("partial.out"));
@@ -92,6 +93,8 @@ TEST(Stops, FloatingOverflowEndsThroughTheSignal) {
   EXPECT_NE(result.err.find("Program received signal SIGFPE: Floating-point exception"), std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("Backtrace"), std::string::npos);
+  EXPECT_NE(result.err.find("\n#"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(" main in "), std::string::npos) << result.err;
   // The signal path removes the files marked for discarding as well.
   EXPECT_FALSE(dir.exists("partial.out"));
 }

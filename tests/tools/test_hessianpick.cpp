@@ -221,6 +221,26 @@ INSTANTIATE_TEST_SUITE_P(
                      "File SELECTCAR, record 301 '2 0.0': more than the 300 records this tool holds"}),
     [](const testing::TestParamInfo<BadSelection>& p) { return std::string(p.param.what); });
 
+// The backtrace of a run-time stop names the functions it passed through, with the offset in the
+// program that addr2line resolves, whether the program is linked statically or not.
+TEST(Hessianpick, RunTimeStopBacktraceNamesTheFunctions) {
+  ScratchDir dir;
+  dir.write("CONTCAR", box(true, true));
+  dir.write("SELECTCAR", "7 0.5\n");
+  const ProcessResult r = hessianpick(dir);
+  EXPECT_EQ(r.status, 2);
+  const std::size_t trace = r.err.find("\nError termination. Backtrace:\n");
+  ASSERT_NE(trace, std::string::npos) << r.err;
+  for (const char* frame : {"platform::runtime_stop(", "hessianpick::run() in ", "main in "})
+    EXPECT_NE(r.err.find(frame, trace), std::string::npos) << frame << "\n" << r.err;
+  const std::size_t run = r.err.find("hessianpick::run() in ", trace);
+  const std::size_t line_end = r.err.find('\n', run);
+  ASSERT_NE(line_end, std::string::npos);
+  const std::string line = r.err.substr(run, line_end - run);
+  EXPECT_NE(line.find("(+0x"), std::string::npos) << line;
+  EXPECT_EQ(line.back(), ')') << line;
+}
+
 struct MessageCase {
   const char* name;
   std::vector<std::string> args;
@@ -400,6 +420,8 @@ TEST(Hessianpick, FloatingOverflowLeavesNoPartialOutput) {
   const ProcessResult r = hessianpick(dir);
   EXPECT_EQ(r.signal, SIGFPE) << r.err;
   EXPECT_NE(r.err.find("Program received signal SIGFPE"), std::string::npos) << r.err;
+  // The signal path names the frames too, as the symbol table holds them.
+  EXPECT_NE(r.err.find("_ZN11hessianpick3runEv in "), std::string::npos) << r.err;
   EXPECT_EQ(dir.read("CONTCARv"), "an earlier output\n");
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"CONTCAR", "CONTCARv", "SELECTCAR"}));
 }
