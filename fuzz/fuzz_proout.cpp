@@ -13,8 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const int norb = (data[0] & 1) != 0 ? 16 : 9;
   fuzz_support::write_input("PROOUT.1", data + 1, size - 1);
-  platform::Array<double, 3> cmo("cmo", 2, 16 * 12, 40);
-  platform::Array<double, 2> occmo("occmo", 2, 40);
+  // The caller's arrays (12 ions of 16 slots, 40 bands) are made once and cleared for each input.
+  static platform::Array<double, 3> cmo("cmo", 2, 16 * 12, 40);
+  static platform::Array<double, 2> occmo("occmo", 2, 40);
+  cmo.fill(0.0);
+  occmo.fill(0.0);
   int nkpts = 0, nbands = 0, nions = 0;
   try {
     platform::ConsoleCapture console;

@@ -11,11 +11,13 @@
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 
-// Every stop is a thrown exception, and after each throw AddressSanitizer sweeps the whole
-// fake stack it keeps for use-after-return checks; a fake stack of 64 KiB a size class keeps the
-// checks and makes that sweep cheap enough for thousands of inputs a second. ASAN_OPTIONS given
-// at run time still take precedence.
-extern "C" const char* __asan_default_options() { return "max_uar_stack_size_log=16"; }
+// AddressSanitizer's defaults, tuned for many small inputs (ASAN_OPTIONS given at run time still
+// take precedence):
+// - every stop is a thrown exception, after which the whole fake stack kept for use-after-return
+//   checks is swept: a fake stack of 64 KiB a size class keeps the checks and makes the sweep cheap;
+// - freed memory is held back (poisoned) for the next 64 MB of frees rather than 256 MB: many
+//   inputs' worth, and fresh pages are not faulted in for every allocation.
+extern "C" const char* __asan_default_options() { return "max_uar_stack_size_log=16:quarantine_size_mb=64"; }
 
 namespace fuzz_support {
 
