@@ -22,9 +22,9 @@ namespace {
 // the next record. Reading slides the window forward a chunk at a time (the bytes are read straight
 // into the window, which is never cleared first). Writes go into the window and reach the disk on
 // flush, close, rewind and at the end of the run, written from the window itself; a long run of
-// writes at the end of the file is flushed and dropped from memory every few MB. Memory is thus a
-// few MB whatever the size of the file, except for a backspace over the start of the window, which
-// loads the file from its first byte.
+// writes at the end of the file is flushed every 256 KB and the window used again from its start.
+// Memory is thus a few MB whatever the size of the file, except for a backspace over the
+// start of the window, which loads the file from its first byte.
 class FileUnit final : public RecordStream {
  public:
   FileUnit(int number, std::string name, int fd) : number_(number), name_(std::move(name)), fd_(fd) {}
@@ -82,7 +82,12 @@ class FileUnit final : public RecordStream {
       synced_ = std::min(synced_, pos_);
     }
     const std::size_t n = pending_.size();
-    reserve(size_ + n + 1);
+    if (size_ + n + 1 > write_window && size_ > 0) {  // a long run of writes: on to the disk
+      flush_window();
+      base_ += size_;
+      size_ = pos_ = synced_ = last_record_ = 0;
+    }
+    reserve(std::max(size_ + n + 1, write_window));
     std::memcpy(buf_.get() + size_, pending_.data(), n);
     buf_[size_ + n] = '\n';
     size_ += n + 1;
@@ -92,11 +97,6 @@ class FileUnit final : public RecordStream {
     line_ = ++lines_before_;
     at_end_ = false;
     dirty_ = true;
-    if (size_ > write_window) {
-      flush();
-      base_ += size_;
-      size_ = pos_ = synced_ = last_record_ = 0;
-    }
   }
 
   std::string describe() const override {
@@ -106,6 +106,11 @@ class FileUnit final : public RecordStream {
 
   void flush() {
     if (held_ || !pending_.empty()) end_record();
+    flush_window();
+  }
+
+  // Writes what the window holds beyond the disk's copy.
+  void flush_window() {
     if (!dirty_ || fd_ < 0) return;
     std::size_t done = synced_;
     while (done < size_) {
@@ -157,7 +162,7 @@ class FileUnit final : public RecordStream {
   // Reading goes through a window of the file that slides forward: the bytes from base_ on, read
   // a chunk at a time, keeping the record last read for a step back.
   static constexpr std::size_t chunk = std::size_t{1} << 20;
-  static constexpr std::size_t write_window = std::size_t{4} << 20;
+  static constexpr std::size_t write_window = std::size_t{256} << 10;
 
   const char* find_line_end(std::size_t from) const {
     if (from >= size_) return nullptr;

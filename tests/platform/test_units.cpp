@@ -109,6 +109,23 @@ TEST_F(UnitsTest, LongFilesThroughTheReadingWindow) {
   EXPECT_EQ(dir.read("f.txt"), text.substr(0, text.find("record 50001\n")) + " last\n");
 }
 
+// A long run of writes goes to the disk a window at a time; a step back over records already
+// written, then a write, replaces the last records, whether they are still in memory or not.
+TEST_F(UnitsTest, LongRunsOfWritesThenStepsBackAndAWrite) {
+  for (const int steps_back : {1, 2, 30000}) {
+    open_unit(30, path("w.txt"), FileStatus::unknown);
+    std::string expected;
+    for (int i = 1; i <= 60000; ++i) {
+      write_fmt(30, "(i6)", i);
+      if (i <= 60000 - steps_back) expected += std::string(6 - std::to_string(i).size(), ' ') + std::to_string(i) + "\n";
+    }
+    for (int k = 0; k < steps_back; ++k) backspace_unit(30);
+    write_fmt(30, "(a)", "end");
+    close_unit(30);
+    EXPECT_EQ(dir.read("w.txt"), expected + "end\n") << steps_back;
+  }
+}
+
 // Non-advancing writes and then a close: the record they leave open is kept, even when empty
 // (the gfortran table's C rows: layout, value, [layout, value], bytes of the file).
 TEST_F(UnitsTest, CloseEndsTheRecordANonAdvancingWriteLeftOpen) {
