@@ -1,6 +1,6 @@
 // Hessianpick on a 1000-atom structure with 299 SELECTCAR records: the run inside this process,
 // and the whole process as a user starts it (fork, exec, loading, the run, exit), timed by the
-// wall clock. The program is the one built with this benchmark, or the one at the path in the
+// wall clock, beside the process's start-up alone (it stops at once for a missing file). The program is the one built with this benchmark, or the one at the path in the
 // environment variable HESSIANPICK_EXE.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/args.hpp"
+#include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "tools/hessianpick.hpp"
 
@@ -65,13 +66,14 @@ std::string program_path() {
   return HESSIANPICK_BUILT_EXE;
 }
 
-// One process of the tool, standard output to /dev/null; its exit status.
-int run_process(const std::string& program, const Fixture& fixture) {
+// One process of the tool, standard output to /dev/null; its exit status. With
+// `missing_structure` the structure file it is given does not exist.
+int run_process(const std::string& program, const Fixture& fixture, bool missing_structure = false) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const std::string dir = fixture.dir.string();
-  std::string args[] = {"Hessianpick", "-POS", fixture.structure, "-V", fixture.selection};
+  const std::string structure = missing_structure ? fixture.structure + ".missing" : fixture.structure;
+  std::string args[] = {"Hessianpick", "-POS", structure, "-V", fixture.selection};
   char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), nullptr};
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) return -1;
@@ -91,5 +93,18 @@ void BM_HessianpickWholeProcess(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(run_process(program, fixture));
 }
 BENCHMARK(BM_HessianpickWholeProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start-up and end of the process with next to no work: the banner, then the stop after the
+// message that the structure file is missing.
+void BM_HessianpickStartUpAlone(benchmark::State& state) {
+  Fixture fixture;
+  const std::string program = program_path();
+  if (run_process(program, fixture, true) != platform::exit_after_message) {
+    state.SkipWithError(("cannot run " + program).c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(run_process(program, fixture, true));
+}
+BENCHMARK(BM_HessianpickStartUpAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
