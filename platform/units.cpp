@@ -22,7 +22,8 @@ namespace {
 // the next record. Reading slides the window forward a chunk at a time (the bytes are read straight
 // into the window, which is never cleared first). Writes go into the window and reach the disk on
 // flush, close, rewind and at the end of the run, written from the window itself; a long run of
-// writes at the end of the file is flushed every 256 KB and the window used again from its start.
+// writes at the end of the file is flushed every 32 KB, and every 256 KB beyond its first 128 KB,
+// the window used again from its start each time.
 // Memory is thus a few MB whatever the size of the file, except for a backspace over the
 // start of the window, which loads the file from its first byte.
 class FileUnit final : public RecordStream {
@@ -82,12 +83,16 @@ class FileUnit final : public RecordStream {
       synced_ = std::min(synced_, pos_);
     }
     const std::size_t n = pending_.size();
-    if (size_ + n + 1 > write_window && size_ > 0) {  // a long run of writes: on to the disk
+    // A short file is written through a small window, which touches few pages; once the run of
+    // writes proves long, the window is larger (fewer, larger writes, which the system also reads
+    // back faster).
+    const std::size_t window = base_ < long_file ? short_file_window : write_window;
+    if (size_ + n + 1 > window && size_ > 0) {  // a long run of writes: on to the disk
       flush_window();
       base_ += size_;
       size_ = pos_ = synced_ = last_record_ = 0;
     }
-    reserve(std::max(size_ + n + 1, write_window));
+    reserve(std::max(size_ + n + 1, window));
     std::memcpy(buf_.get() + size_, pending_.data(), n);
     buf_[size_ + n] = '\n';
     size_ += n + 1;
@@ -163,6 +168,8 @@ class FileUnit final : public RecordStream {
   // a chunk at a time, keeping the record last read for a step back.
   static constexpr std::size_t chunk = std::size_t{1} << 20;
   static constexpr std::size_t write_window = std::size_t{256} << 10;
+  static constexpr std::size_t short_file_window = std::size_t{32} << 10;
+  static constexpr std::size_t long_file = std::size_t{128} << 10;
 
   const char* find_line_end(std::size_t from) const {
     if (from >= size_) return nullptr;
