@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/args.hpp"
@@ -265,7 +266,7 @@ void run() {
   // tested against 1..nat as the records were read).
   Array<int> yttt("yttt", max_atoms);
   Array<double> rr("rr", max_atoms);
-  const toolbox_molecules::periodic::Neighbourhood neighbourhood(cell, at);
+  const toolbox_molecules::periodic::Neighbourhood neighbourhood(cell, std::move(at));
   for (int k = 1; k <= n; ++k) {
     const int p = atom(k);
     yttt(p) = 1;

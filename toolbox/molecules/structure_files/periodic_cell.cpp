@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace toolbox_molecules::periodic {
 
@@ -110,11 +111,16 @@ bool make_cell(const double vectors[3][3], Cell& cell) {
   return std::isfinite(cell.reach[0]) && std::isfinite(cell.reach[1]) && std::isfinite(cell.reach[2]);
 }
 
-Neighbourhood::Neighbourhood(const Cell& cell, const Atoms& atoms)
-    : cell_(cell), atoms_(atoms), nat_(static_cast<int>(atoms.frac[0].size())) {
-  for (int i = 0; i < 3; ++i) frac_[i] = atoms.frac[i];
+Neighbourhood::Neighbourhood(const Cell& cell, Atoms atoms)
+    : cell_(cell), atoms_(std::move(atoms)), nat_(static_cast<int>(atoms_.frac[0].size())) {
   // Pairwise reduction: b_i -= m b_k with m the nearest integer of (b_i . b_k) / (b_k . b_k),
-  // until no pair changes; the fractions follow (f_k += m f_i keeps every position).
+  // until no pair changes. The fractions follow (f_k += m f_i keeps every position), step by step
+  // once the reduced basis is known to span a volume.
+  struct Step {
+    int i, k;
+    double m;
+  };
+  std::vector<Step> steps;
   double b[3][3];
   std::copy(&cell.vectors[0][0], &cell.vectors[0][0] + 9, &b[0][0]);
   bool reduced = false;
@@ -127,38 +133,41 @@ Neighbourhood::Neighbourhood(const Cell& cell, const Atoms& atoms)
         if (m == 0 || !std::isfinite(m)) continue;
         reduced = false;
         for (int c = 0; c < 3; ++c) b[i][c] -= m * b[k][c];
-        for (std::size_t j = 0; j < frac_[k].size(); ++j) frac_[k][j] += m * frac_[i][j];
+        steps.push_back({i, k, m});
       }
   }
+  auto& frac = atoms_.frac;
   Cell basis;
   if (make_cell(b, basis)) {
     basis.along_axes = cell.along_axes;
     cell_ = basis;
-  } else {  // rounding left no volume: the cell as written
-    for (int i = 0; i < 3; ++i) frac_[i] = atoms.frac[i];
-  }
+    for (const Step& step : steps)
+      for (std::size_t j = 0; j < frac[step.k].size(); ++j) frac[step.k][j] += step.m * frac[step.i][j];
+  }  // else rounding left no volume: the cell as written, and its fractions
   std::copy(&cell_.vectors[0][0], &cell_.vectors[0][0] + 9, &search_[0][0]);
   reduce(search_, to_cell_, star_, norm2_, mu_);
   double largest = 0;
-  for (const auto& f : frac_)
+  for (const auto& f : frac)
     for (const double v : f) largest = std::max(largest, std::abs(v));
   // The separation of two fractions is rounded by at most an ulp of the larger: that, and a
   // margin far above it, is the room the window leaves.
   slack_ = 1e-9 + 4 * DBL_EPSILON * largest;
   plain_ = !(largest < 0x1p50) || slack_ > 0.01;
   if (plain_) return;
-  std::vector<double> wrapped(atoms.frac[0].size());
-  for (std::size_t j = 0; j < wrapped.size(); ++j) wrapped[j] = frac_[0][j] - std::floor(frac_[0][j]);
-  order_.resize(wrapped.size());
+  const std::vector<double>& first = frac[0];
+  auto wrapped = [&](std::size_t j) { return first[j] - std::floor(first[j]); };
+  order_.resize(first.size());
   std::iota(order_.begin(), order_.end(), 0);
-  std::sort(order_.begin(), order_.end(), [&](int i, int j) { return wrapped[i] < wrapped[j]; });
-  sorted_.resize(wrapped.size());
-  for (int i = 1; i < 3; ++i) others_[i - 1].resize(wrapped.size());
+  std::sort(order_.begin(), order_.end(), [&](int i, int j) {
+    return wrapped(static_cast<std::size_t>(i)) < wrapped(static_cast<std::size_t>(j));
+  });
+  sorted_.resize(first.size());
+  for (int i = 1; i < 3; ++i) others_[i - 1].resize(first.size());
   for (std::size_t k = 0; k < order_.size(); ++k) {
     const auto j = static_cast<std::size_t>(order_[k]);
-    sorted_[k] = wrapped[j];
-    others_[0][k] = frac_[1][j];
-    others_[1][k] = frac_[2][j];
+    sorted_[k] = wrapped(j);
+    others_[0][k] = frac[1][j];
+    others_[1][k] = frac[2][j];
   }
 }
 
@@ -188,7 +197,7 @@ bool Neighbourhood::image_within(int q, int j, double radius, const double n[3])
 bool Neighbourhood::within(int q, int j, double radius, const double window[3]) const {
   double shift[3], rest[3];
   for (int i = 0; i < 3; ++i) {
-    const double t = frac_[i][static_cast<std::size_t>(q)] - frac_[i][static_cast<std::size_t>(j)];
+    const double t = atoms_.frac[i][static_cast<std::size_t>(q)] - atoms_.frac[i][static_cast<std::size_t>(j)];
     shift[i] = plain_ ? std::nearbyint(t) : nearest_integer(t);
     rest[i] = t - shift[i];
     if (!(std::abs(rest[i]) <= window[i])) return false;
@@ -250,10 +259,10 @@ void Neighbourhood::mark_within(int q, double radius, int* mark) const {
     return;
   }
   // The atoms whose first fraction lies within `half` of atom q's, around the circle [0, 1).
-  const double centre = frac_[0][static_cast<std::size_t>(q)] - std::floor(frac_[0][static_cast<std::size_t>(q)]);
+  const double centre = atoms_.frac[0][static_cast<std::size_t>(q)] - std::floor(atoms_.frac[0][static_cast<std::size_t>(q)]);
   // Within the window the second and third fractions are tested first, from copies in the same
   // order; `within` repeats every test before it measures.
-  const double q1 = frac_[1][static_cast<std::size_t>(q)], q2 = frac_[2][static_cast<std::size_t>(q)];
+  const double q1 = atoms_.frac[1][static_cast<std::size_t>(q)], q2 = atoms_.frac[2][static_cast<std::size_t>(q)];
   const double* f1 = others_[0].data();
   const double* f2 = others_[1].data();
   auto visit = [&](double from, double to) {

@@ -39,7 +39,8 @@ struct Atoms {
 // basis, nearest first: a few images a level, whatever the radius or the size of the coordinates.
 class Neighbourhood {
  public:
-  Neighbourhood(const Cell& cell, const Atoms& atoms);
+  // The atoms are kept (moved in, or copied); their fractions are rewritten in the reduced basis.
+  Neighbourhood(const Cell& cell, Atoms atoms);
   // Sets mark[j] = 1 for every atom j within `radius` of atom q (0-based), q itself included
   // when radius >= 0.
   void mark_within(int q, double radius, int* mark) const;
@@ -61,9 +62,8 @@ class Neighbourhood {
   double norm2_[3] = {};
   double mu_[3][3] = {};
 
-  Cell cell_;                   // the reduced basis
-  std::vector<double> frac_[3];  // fractions in the reduced basis
-  const Atoms& atoms_;
+  Cell cell_;    // the reduced basis
+  Atoms atoms_;  // fractions in the reduced basis
   int nat_ = 0;
   bool plain_ = false;          // fractions too large for the window to be exact
   double slack_ = 0;            // rounding room of the window
