@@ -72,7 +72,7 @@ run_target() {
     result=ok
   elif grep -q 'ERROR: libFuzzer: timeout' "$log"; then
     result="HANG"
-  elif grep -q 'ERROR: libFuzzer: out-of-memory\|ERROR: libFuzzer: malloc' "$log"; then
+  elif grep -q 'ERROR: libFuzzer: out-of-memory' "$log"; then
     result="MEMORY"
   elif grep -q 'ERROR: LeakSanitizer' "$log"; then
     result="LEAK"
