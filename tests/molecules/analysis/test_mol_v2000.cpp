@@ -297,7 +297,9 @@ TEST(ReadMolV2000, CountsTheFileCannotHold) {
       {"more than the file holds", "t\n\n\n999999  0  0  0  0  0  0  0  0999 V2000\n0 0 0 C\n",
        "line 4: the counts line asks for 999 atoms and 999 bonds, more records than the file of"},
       {"free-form huge count", "t\n\n\n 200000000 0\n",
-       "line 4: the counts line asks for 200000000 atoms and 0 bonds, more records than the file of 17 bytes holds"},
+       "line 4: the counts line asks for 200000000 atoms and 0 bonds, more than the 999 of each that a V2000"},
+      {"free-form count beyond the layout", "t\n\n\n 1000 0\n" + std::string(40000, '\n'),
+       "line 4: the counts line asks for 1000 atoms and 0 bonds, more than the 999 of each that a V2000"},
       {"V3000", "t\n\n\n  0  0  0     0  0            999 V3000\n",
        "line 4: a V3000 connection table, which this reader does not read"},
   };

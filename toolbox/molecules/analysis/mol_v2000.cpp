@@ -146,10 +146,20 @@ std::string read_counts(MolRecords& in, int& nat, int& nbonds) {
   return record;
 }
 
-// Refuses counts that are negative or that the rest of the file cannot hold.
+constexpr int max_v2000_count = 999;
+
+// Refuses counts that are negative, beyond what the layout's fields hold, or beyond what the rest
+// of the file can hold.
 void check_counts(MolRecords& in, std::string_view record, int nat, int nbonds) {
   if (nat < 0 || nbonds < 0)
     in.fail("negative count of " + std::string(nat < 0 ? "atoms " + std::to_string(nat) : "bonds " + std::to_string(nbonds)),
+            record);
+  // Three columns a count: a V2000 table holds at most 999 of each (a larger count, possible only
+  // on a hand-written line read by its words, would ask for an atoms-by-atoms table beyond any
+  // molecule of this layout).
+  if (nat > max_v2000_count || nbonds > max_v2000_count)
+    in.fail("the counts line asks for " + std::to_string(nat) + " atoms and " + std::to_string(nbonds) +
+                " bonds, more than the 999 of each that a V2000 connection table holds",
             record);
   const auto bytes = in.file_bytes();
   if (!bytes) return;
