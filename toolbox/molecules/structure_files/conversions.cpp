@@ -42,7 +42,7 @@ void testconversions() {
   const int out = platform::stdout_unit;
   const std::string equals(66, '=');
   const std::string dashes(66, '-');
-  auto factor = [out](std::string_view label, double value) {
+  auto factor = [&](std::string_view label, double value) {
     platform::write_free(out, platform::fixed(label, 28), value);
   };
 
