@@ -23,8 +23,16 @@ extern char** environ;
 
 namespace {
 
+// The files in memory where the system offers a folder there, so that the figures are the tool's
+// and not the disk's.
+std::filesystem::path scratch_root() {
+  std::error_code error;
+  if (std::filesystem::is_directory("/dev/shm", error)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
 struct Fixture {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("hessianpick-bench-" + std::to_string(getpid()));
+  std::filesystem::path dir = scratch_root() / ("hessianpick-bench-" + std::to_string(getpid()));
   std::string structure = (dir / "CONTCAR").string();
   std::string selection = (dir / "SELECTCAR").string();
 
