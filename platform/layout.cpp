@@ -12,6 +12,58 @@ namespace {
 
 constexpr std::int32_t max_number = 100000000;
 
+// A walk makes a call of its handler for each edit it meets (n of them for nX and n/, and one for
+// each pass through a group's end), and walks a group without data edits whole each time it meets
+// it. A layout that asks for more calls than this in a row without taking an item could not end in
+// reasonable time, and is refused.
+constexpr double max_calls_without_item = 16777216;
+
+bool holds_data(const std::vector<Edit>& edits, std::size_t from, std::size_t to) {
+  return std::any_of(edits.begin() + static_cast<std::ptrdiff_t>(from), edits.begin() + static_cast<std::ptrdiff_t>(to),
+                     [](const Edit& e) { return is_data(e.op); });
+}
+
+// The calls of one pass over edits [from, to), which hold no data edit (as soon as they exceed the
+// bound, the count so far).
+double calls_of_pass(const std::vector<Edit>& edits, std::size_t from, std::size_t to) {
+  double calls = 0;
+  for (std::size_t i = from; i < to && calls <= max_calls_without_item; ++i) {
+    const Edit& e = edits[i];
+    if (e.op == Op::group_begin) {
+      const auto end = static_cast<std::size_t>(e.link);
+      calls += e.count * (calls_of_pass(edits, i + 1, end) + 1);
+      i = end;
+    } else {
+      calls += e.op == Op::skip || e.op == Op::next_record ? e.count : 1;
+    }
+  }
+  return calls;
+}
+
+// The calls in a row without an item over edits [from, to), `run` carrying the row that leads in;
+// false as soon as a row exceeds the bound.
+bool rows_within_bound(const std::vector<Edit>& edits, std::size_t from, std::size_t to, double& run) {
+  for (std::size_t i = from; i < to; ++i) {
+    const Edit& e = edits[i];
+    if (is_data(e.op)) {
+      run = 0;
+    } else if (e.op == Op::group_begin) {
+      const auto end = static_cast<std::size_t>(e.link);
+      if (holds_data(edits, i + 1, end)) {
+        if (!rows_within_bound(edits, i + 1, end, run)) return false;
+        run += 1;
+      } else {
+        run += e.count * (calls_of_pass(edits, i + 1, end) + 1);
+      }
+      i = end;
+    } else {
+      run += e.op == Op::skip || e.op == Op::next_record ? e.count : 1;
+    }
+    if (run > max_calls_without_item) return false;
+  }
+  return true;
+}
+
 class Parser {
  public:
   Parser(std::string_view text, std::source_location where) : text_(text), where_(where) {
@@ -29,6 +81,14 @@ class Parser {
       lay_.has_data = true;
       if (i >= lay_.reversion) lay_.reversion_has_data = true;
     }
+    // The row that ends a pass goes on into the next one, from the reversion point.
+    double run = 0;
+    if (!rows_within_bound(lay_.edits, 0, lay_.edits.size(), run) ||
+        !rows_within_bound(lay_.edits, lay_.reversion, lay_.edits.size(), run))
+      runtime_stop("Bad layout \"" + std::string(text_) + "\": its repeat counts ask for more than " +
+                       std::to_string(static_cast<long>(max_calls_without_item)) +
+                       " edits in a row without a data item, more than a walk can do in reasonable time",
+                   where_);
     return std::move(lay_);
   }
 

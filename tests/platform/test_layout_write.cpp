@@ -81,6 +81,14 @@ TEST(LayoutWrite, BadLayoutsStopQuotingTheLayout) {
       {"(H)", "H needs a character count"},
       {"(e12.4e0)", "E needs a positive number of exponent digits"},
       {"(i4.5)", "I has more digits than its width"},
+      // Repeat counts whose walk would make billions of edits without taking an item.
+      {"(100000000(100000000(1x)),f5.1)", "its repeat counts ask for more than 16777216 edits in a row"},
+      {"(i2,3(100000000(100000000('ab'))))", "its repeat counts ask for more than 16777216 edits in a row"},
+      {"(i2,100000000(100000000()))", "its repeat counts ask for more than 16777216 edits in a row"},
+      {"(i2,20000000x)", "its repeat counts ask for more than 16777216 edits in a row"},
+      {"(i2,5(4000000/))", "its repeat counts ask for more than 16777216 edits in a row"},
+      {"(i2,9000000x,9000000x)", "its repeat counts ask for more than 16777216 edits in a row"},
+      {"(i2,2(10000000x,i3,10000000x))", "its repeat counts ask for more than 16777216 edits in a row"},
   };
   std::string t(20, ' ');
   for (const Case& c : cases) {
