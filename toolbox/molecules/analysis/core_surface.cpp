@@ -185,6 +185,9 @@ void second_pass(TangentPlaneScan& scan, ArrayView<const double> xloc, ArrayView
   if (verbose) platform::write_free(6);
 }
 
+constexpr const char* first_title = "Core-surface identification. 1st algorithm";
+constexpr const char* second_title = "Core-surface identification. 2nd algorithm";
+
 // A pass's title, then the check that atoms 1..n exist in the coordinates and the flags.
 void start_pass(const char* title, ArrayView<const double> xloc, ArrayView<const double> yloc,
                 ArrayView<const double> zloc, ArrayView<bool> ysloc, int n, bool verbose) {
@@ -193,30 +196,38 @@ void start_pass(const char* title, ArrayView<const double> xloc, ArrayView<const
   if (n >= 1) (void)ysloc(n);
 }
 
-}  // namespace
-
-void manalyse_coeur_surface_run1(ArrayView<const double> xloc_arg, ArrayView<const double> yloc_arg,
-                                 ArrayView<const double> zloc_arg, double xg, double yg, double zg,
-                                 ArrayView<bool> ysloc_arg, int n, double tol, bool verbose) {
+// One pass on its own scan of the atoms, the arrays under the names the failures give.
+template <class Pass>
+void run_one_pass(const char* title, ArrayView<const double> xloc_arg, ArrayView<const double> yloc_arg,
+                  ArrayView<const double> zloc_arg, ArrayView<bool> ysloc_arg, int n, double tol, bool verbose,
+                  Pass pass) {
   const auto xloc = renamed(xloc_arg, "xloc");
   const auto yloc = renamed(yloc_arg, "yloc");
   const auto zloc = renamed(zloc_arg, "zloc");
   const auto ysloc = renamed(ysloc_arg, "ysloc");
-  start_pass("Core-surface identification. 1st algorithm", xloc, yloc, zloc, ysloc, n, verbose);
+  start_pass(title, xloc, yloc, zloc, ysloc, n, verbose);
   TangentPlaneScan scan(xloc, yloc, zloc, n, tol);
-  first_pass(scan, xg, yg, zg, ysloc, n, verbose);
+  pass(scan, xloc, yloc, zloc, ysloc);
 }
 
-void manalyse_coeur_surface_run2(ArrayView<const double> xloc_arg, ArrayView<const double> yloc_arg,
-                                 ArrayView<const double> zloc_arg, double xg, double yg, double zg,
-                                 ArrayView<bool> ysloc_arg, int n, double tol, bool verbose) {
-  const auto xloc = renamed(xloc_arg, "xloc");
-  const auto yloc = renamed(yloc_arg, "yloc");
-  const auto zloc = renamed(zloc_arg, "zloc");
-  const auto ysloc = renamed(ysloc_arg, "ysloc");
-  start_pass("Core-surface identification. 2nd algorithm", xloc, yloc, zloc, ysloc, n, verbose);
-  TangentPlaneScan scan(xloc, yloc, zloc, n, tol);
-  second_pass(scan, xloc, yloc, zloc, xg, yg, zg, ysloc, n, verbose);
+}  // namespace
+
+void manalyse_coeur_surface_run1(ArrayView<const double> xloc, ArrayView<const double> yloc,
+                                 ArrayView<const double> zloc, double xg, double yg, double zg,
+                                 ArrayView<bool> ysloc, int n, double tol, bool verbose) {
+  run_one_pass(first_title, xloc, yloc, zloc, ysloc, n, tol, verbose,
+               [&](TangentPlaneScan& scan, auto, auto, auto, ArrayView<bool> flags) {
+                 first_pass(scan, xg, yg, zg, flags, n, verbose);
+               });
+}
+
+void manalyse_coeur_surface_run2(ArrayView<const double> xloc, ArrayView<const double> yloc,
+                                 ArrayView<const double> zloc, double xg, double yg, double zg,
+                                 ArrayView<bool> ysloc, int n, double tol, bool verbose) {
+  run_one_pass(second_title, xloc, yloc, zloc, ysloc, n, tol, verbose,
+               [&](TangentPlaneScan& scan, auto x, auto y, auto z, ArrayView<bool> flags) {
+                 second_pass(scan, x, y, z, xg, yg, zg, flags, n, verbose);
+               });
 }
 
 void manalyse_coeur_surface(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z,
@@ -233,10 +244,10 @@ void manalyse_coeur_surface(ArrayView<const double> x, ArrayView<const double> y
     const auto yloc = renamed(y, "yloc");
     const auto zloc = renamed(z, "zloc");
     const auto ysloc = renamed(ysurface_arg, "ysloc");
-    start_pass("Core-surface identification. 1st algorithm", xloc, yloc, zloc, ysloc, n, verbose);
+    start_pass(first_title, xloc, yloc, zloc, ysloc, n, verbose);
     TangentPlaneScan scan(xloc, yloc, zloc, n, tol);
     first_pass(scan, xg, yg, zg, ysloc, n, verbose);
-    start_pass("Core-surface identification. 2nd algorithm", xloc, yloc, zloc, ysloc, n, verbose);
+    start_pass(second_title, xloc, yloc, zloc, ysloc, n, verbose);
     second_pass(scan, xloc, yloc, zloc, xg, yg, zg, ysloc, n, verbose);
   }
 
