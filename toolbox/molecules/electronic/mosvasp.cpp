@@ -103,13 +103,15 @@ double number_field(const LineReader& in, std::string_view field, std::string_vi
   return in.real_field(field, what, record);  // stops, naming the field
 }
 
-// The next record split into its fields, of which there must be `count`.
-Fields record_of(LineReader& in, std::string_view expected, int count, std::string_view& record) {
-  record = in.need(expected);
+// The next record split into its fields, of which there must be `count`. What was expected is
+// "<expected>", or "<expected> <mo>" for a record of MO `mo` (mo > 0): the text is built only for
+// a failure, as these records are read by the million.
+Fields record_of(LineReader& in, std::string_view expected, int mo, int count, std::string_view& record) {
+  record = mo > 0 ? in.need(expected, mo) : in.need(expected);
   Fields f(record);
   if (f.count_left() != count)
-    in.fail("expected " + std::string(expected) + " (" + std::to_string(count) + " fields), found " +
-                std::to_string(f.count_left()) + " fields in",
+    in.fail("expected " + std::string(expected) + (mo > 0 ? " " + std::to_string(mo) : std::string()) + " (" +
+                std::to_string(count) + " fields), found " + std::to_string(f.count_left()) + " fields in",
             record);
   return f;
 }
@@ -117,7 +119,7 @@ Fields record_of(LineReader& in, std::string_view expected, int count, std::stri
 // "Spin Polarized: T  Nbands:   12  Nions:    7"
 void read_header(LineReader& in, bool& spinpol, int& nbands, int& nions) {
   std::string_view record;
-  Fields f = record_of(in, "the header \"Spin Polarized: <T|F>  Nbands: <n>  Nions: <n>\"", 7, record);
+  Fields f = record_of(in, "the header \"Spin Polarized: <T|F>  Nbands: <n>  Nions: <n>\"", 0, 7, record);
   const std::string_view spin = f.next(), polarized = f.next(), flag = f.next(), bands_label = f.next(),
                          bands = f.next(), ions_label = f.next(), ions = f.next();
   if (spin != "Spin" || polarized != "Polarized:" || bands_label != "Nbands:" || ions_label != "Nions:")
@@ -147,9 +149,9 @@ void read_mos(LineReader& in, ArrayView<double, 3> cmo, ArrayView<double, 2> occ
     if (after_blanks(record).substr(0, 1) != "*" || record.find(" MO") == std::string_view::npos)
       in.fail("expected the heading of MO " + std::to_string(m), record);
 
-    Fields energies = record_of(in, "the energy record of MO " + std::to_string(m), s, record);
+    Fields energies = record_of(in, "the energy record of MO", m, s, record);
     for (int k = 1; k <= s; ++k) epsmo(k, m) = number_field(in, energies.next(), "an energy", record);
-    Fields occupations = record_of(in, "the occupation record of MO " + std::to_string(m), s, record);
+    Fields occupations = record_of(in, "the occupation record of MO", m, s, record);
     for (int k = 1; k <= s; ++k) occmo(k, m) = number_field(in, occupations.next(), "an occupation", record);
     if (occmo(1, m) > 0.05) ++nocc(1);
     if (spinpol && occmo(2, m) > 0.05) ++nocc(2);
@@ -159,7 +161,7 @@ void read_mos(LineReader& in, ArrayView<double, 3> cmo, ArrayView<double, 2> occ
     for (int i = 1; i <= nions; ++i) {
       for (int k = 1; k <= norb; ++k) {
         const int c = norb * (i - 1) + k;
-        Fields f = record_of(in, "a coefficient line of MO " + std::to_string(m), 2 + 2 * s, record);
+        Fields f = record_of(in, "a coefficient line of MO", m, 2 + 2 * s, record);
         in.int_field(f.next(), "the ion number", record);
         f.next();
         for (int q = 1; q <= s; ++q) cmo(q, c, m) = number_field(in, f.next(), "a coefficient", record);
