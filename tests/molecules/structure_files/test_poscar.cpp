@@ -140,6 +140,9 @@ TEST(ReadPoscar, FailuresStopTheRun) {
   EXPECT_STOP(read_text(many), 2, "POSCAR', line 7)");
   // End of file before the last coordinate line.
   EXPECT_STOP(read_text(std::string(header) + "Direct\n" + "0 0 0\n"), 2, "POSCAR");
+  // A coordinate line with two numbers: refused, not completed from the next line.
+  EXPECT_STOP(read_text("t\n1.0\n1 0 0\n0 1 0\n0 0 1\nH\n 2\nDirect\n0.1 0.2\n0.3 0.4 0.5\n"), 2,
+              "Atom 1 of 2: its line does not hold three coordinates: '0.1 0.2' (");
   // The old layout without the symbols line.
   EXPECT_STOP(read_text("t\n1.0\n1 0 0\n0 1 0\n0 0 1\n 1 2\nDirect\n0 0 0\n0 0 0\n0 0 0\n"), 2,
               "No line of element symbols before the atom counts (the older layout without it): add a line with one "

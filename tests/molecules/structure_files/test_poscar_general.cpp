@@ -249,19 +249,51 @@ TEST(ReadPoscargen, PotentialHashesAfterTheSymbolsAreDropped) {
   EXPECT_STOP(t.read_file(path), 2, "The element symbol 'Si_GW' is longer than the 4 characters");
 }
 
-TEST(ReadPoscargen, FlagsTakeTheFirstCharacterOfEachWord) {
+// Each atom's line holds its coordinates and, with the selective line, three flags T or F (a
+// point before the letter allowed); the letter of each is kept as written.
+TEST(ReadPoscargen, FlagsAreTheLettersOfThreeWordsOnTheAtomsLine) {
   const std::string path = temp_path("flags");
   put_file(path,
            "flags\n1.0\n1 0 0\n0 1 0\n0 0 1\nC\n2\nsel\nKart\n"
-           "0 0 0 True False  x\n"
-           "0.5 0.5 0.5\n F F\nF\n");
+           "0 0 0 True False  t  extra words\n"
+           "0.5 0.5 0.5 .F. .t. F\n");
   Structure s;
   s.read_file(path);
   EXPECT_EQ(s.seldyn, 1);
   EXPECT_EQ(s.direct, 0);
-  EXPECT_EQ(s.optseldyn(1), "T F x");
-  EXPECT_EQ(s.optseldyn(2), "F F F");  // a record with too few values continues on the next
+  EXPECT_EQ(s.optseldyn(1), "T F t");
+  EXPECT_EQ(s.optseldyn(2), "F t F");
   EXPECT_EQ(s.zz(2), 0.5);
+}
+
+// A coordinate line that does not hold what it must stops the run naming its line: it is not
+// completed from the next line (which shifted every later atom) nor read with any character as a
+// flag.
+TEST(ReadPoscargen, CoordinateLinesWithoutTheirValuesStopTheRun) {
+  struct Case {
+    const char* name;
+    const char* tail;  // from the selective or the mode line on
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a flag missing", "sel\nDirect\n0.5 0.5 0.5  F F\nF\n0 0 0 T T T\n",
+       "Atom 1 of 2: its line does not hold three coordinates and three selective-dynamics flags: "
+       "'0.5 0.5 0.5  F F' ("},
+      {"a flag neither T nor F", "sel\nDirect\n0 0 0 T T x\n0 0 0 T T T\n",
+       "Atom 1 of 2: the selective-dynamics flag 'x' is neither T nor F: '0 0 0 T T x' ("},
+      {"a coordinate missing", "Direct\n0.5 0.5\n0.1 0.2 0.3\n",
+       "Atom 1 of 2: its line does not hold three coordinates: '0.5 0.5' ("},
+      {"an unreadable coordinate", "Direct\n0.5 abc 0.5\n0.1 0.2 0.3\n",
+       "Atom 1 of 2: cannot read three coordinates: '0.5 abc 0.5' ("},
+      {"the file ends", "Direct\n0.5 0.5 0.5\n", "The file ends before the coordinates of atom 2 of 2 ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = temp_path("short_lines");
+    put_file(path, std::string("lines\n1.0\n1 0 0\n0 1 0\n0 0 1\nC\n2\n") + c.tail);
+    Structure s;
+    EXPECT_STOP(s.read_file(path), 2, c.message);
+  }
 }
 
 TEST(ReadPoscargen, ArgumentFailures) {

@@ -146,6 +146,29 @@ int read_species(int unit, ArrayView<std::string> symbols, ArrayView<int> counts
   return n;
 }
 
+void read_coordinates(int unit, int atom, int nat, double& x, double& y, double& z, char (*flags)[3]) {
+  platform::RecordStream& in = platform::unit_stream(unit);
+  const std::string what = flags ? "three coordinates and three selective-dynamics flags" : "three coordinates";
+  std::string_view record;
+  if (!in.next_record(record))
+    ends_before(in, "the coordinates of atom " + std::to_string(atom) + " of " + std::to_string(nat));
+  auto refuse_line = [&](const std::string& why) {
+    refuse(in, "Atom " + std::to_string(atom) + " of " + std::to_string(nat) + ": " + why, record);
+  };
+  std::string text[3] = {std::string(8, ' '), std::string(8, ' '), std::string(8, ' ')};  // ".TRUE." fits
+  const platform::IoStatus status = flags ? platform::read_free_status(record, x, y, z, text[0], text[1], text[2])
+                                          : platform::read_free_status(record, x, y, z);
+  if (!status.ok()) refuse_line(status.end_of_file() ? "its line does not hold " + what : "cannot read " + what);
+  if (!flags) return;
+  for (int k = 0; k < 3; ++k) {
+    const std::string_view flag = platform::trim(text[k]);
+    const char letter = flag.size() > 1 && flag[0] == '.' ? flag[1] : flag.empty() ? ' ' : flag[0];
+    if (letter != 'T' && letter != 't' && letter != 'F' && letter != 'f')
+      refuse_line("the selective-dynamics flag '" + std::string(flag) + "' is neither T nor F");
+    (*flags)[k] = letter;
+  }
+}
+
 int lines_through_counts(int unit) {
   platform::rewind_unit(unit);
   std::string title(80, ' ');
@@ -210,7 +233,7 @@ void read_poscar(int unit, double& a, double& b, double& c, std::string& title, 
   platform::write_fmt(6, "(\"Total number of atoms: \",i6)", nat);
 
   // Coordinates: the first three numbers of each line.
-  for (int i = 1; i <= nat; ++i) platform::read_free(unit, x(i), y(i), z(i));
+  for (int i = 1; i <= nat; ++i) poscar_layout::read_coordinates(unit, i, nat, x(i), y(i), z(i));
 }
 
 void cell(ArrayView<const double> a1, ArrayView<const double> a2, ArrayView<const double> a3, double& la,

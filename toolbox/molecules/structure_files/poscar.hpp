@@ -34,6 +34,13 @@ int read_species(int unit, platform::ArrayView<std::string> symbols, platform::A
 // selective and mode lines.
 int lines_through_counts(int unit);
 
+// The coordinates of atom `atom` (of `nat`) from the next line of `unit`: its first three
+// numbers, and with `flags` the three selective-dynamics flags after them (the letter T or F of
+// each, as written, a point before it allowed: "T", ".F."); what follows them is not read. A line
+// without them, an unreadable value or the end of the file stops the run naming the file, the line
+// and its text.
+void read_coordinates(int unit, int atom, int nat, double& x, double& y, double& z, char (*flags)[3] = nullptr);
+
 // A line of the file as failure messages quote it: without its outer blanks, in quotes, cut
 // after 160 characters.
 std::string quoted(std::string_view line);

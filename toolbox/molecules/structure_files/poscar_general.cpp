@@ -109,14 +109,15 @@ void read_poscargen(int msgunit, int unit, double& scale, ArrayView<double> a1, 
   }
   platform::write_fmt(msgunit, "(\"Total number of atoms: \",i6)", nat);
 
-  // Coordinates as written; with the selective line, the first character of each of three flags.
-  std::array<std::string, 3> flags{" ", " ", " "};
+  // Coordinates as written, one line an atom; with the selective line, the letter of each of the
+  // three flags.
   for (int i = 1; i <= nat; ++i) {
     if (seldyn == 0) {
-      platform::read_free(unit, xx(i), yy(i), zz(i));
+      poscar_layout::read_coordinates(unit, i, nat, xx(i), yy(i), zz(i));
     } else {
-      platform::read_free(unit, xx(i), yy(i), zz(i), flags[0], flags[1], flags[2]);
-      optseldyn(i) = {flags[0][0], ' ', flags[1][0], ' ', flags[2][0]};
+      char flags[3];
+      poscar_layout::read_coordinates(unit, i, nat, xx(i), yy(i), zz(i), &flags);
+      optseldyn(i) = {flags[0], ' ', flags[1], ' ', flags[2]};
     }
   }
 }
