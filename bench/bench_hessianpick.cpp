@@ -1,7 +1,8 @@
 // Hessianpick on a 1000-atom structure with 299 SELECTCAR records: the run inside this process,
 // and the whole process as a user starts it (fork, exec, loading, the run, exit), timed by the
-// wall clock, beside the process's start-up alone (it stops at once for a missing file). The program is the one built with this benchmark, or the one at the path in the
-// environment variable HESSIANPICK_EXE.
+// wall clock, beside the process's start-up alone (it stops at once for a missing file). The
+// program is the one built with this benchmark, or the one at the path in the environment variable
+// HESSIANPICK_EXE.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
