@@ -152,8 +152,10 @@ TEST(AnalyzeMolV2000, LabelsBothModes) {
       {"lone halogens", {{"F", "Cl", "Br"}, {}}, {"", "", ""}, {"", "", ""}},
       {"benzene", benzene(), with_h(std::vector<std::string>(6, "C sp2")),
        with_h(std::vector<std::string>(6, "#C"))},
+      // A triple bond makes its atoms sp, though it counts once among their multiple bonds.
       {"acetylene", {{"H", "C", "C", "H"}, {{1, 2, 1}, {2, 3, 3}, {3, 4, 1}}},
-       {"H", "C sp2", "C sp2", "H"}, {"H", "#C", "#C", "H"}},
+       {"H", "C sp", "C sp", "H"}, {"H", "#Csp", "#Csp", "H"}},
+      {"hydrogen cyanide", {{"H", "C", "N"}, {{1, 2, 1}, {2, 3, 3}}}, {"H", "C sp", "N1 sp"}, {"H", "#Csp", "#N1"}},
       {"toluene", toluene(),
        {"C sp2", "C sp2", "C sp2", "C sp2", "C sp2", "C sp2", "Me pi", "H", "H", "H"},
        {"#C", "#C", "#C", "#C", "#C", "#C", "#Me", "H", "H", "H"}},

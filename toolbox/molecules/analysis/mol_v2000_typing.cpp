@@ -27,7 +27,8 @@ constexpr int silicon = 14, phosphorus = 15, sulfur = 16, chlorine = 17, bromine
 // What the element rules look at, for one atom.
 struct AtomFacts {
   int index;          // atom number, for the warnings
-  int npibd;          // multiple bonds
+  int npibd;          // multiple bonds (a triple bond counts once)
+  bool triple;        // one of them is a triple bond
   int order_sum;      // sum of the bond orders
   int charge;         // formal charge
   bool planar;        // the caller's planarity flag
@@ -59,6 +60,9 @@ std::string_view carbon_label(const AtomFacts& a, bool lhyb) {
   if (a.npibd == 0 && a.bound2npi && a.methyl) label = lhyb ? "Me pi" : "#Me";
   if (a.npibd == 1) label = lhyb ? "C sp2" : "#C";
   if (a.npibd == 2) label = lhyb ? "C sp" : "#Csp";
+  // A triple bond counts once among the multiple bonds, yet makes its carbon sp, as two double
+  // bonds do.
+  if (a.npibd == 1 && a.triple) label = lhyb ? "C sp" : "#Csp";
   return label;
 }
 
@@ -69,6 +73,7 @@ std::string_view nitrogen_label(const AtomFacts& a, bool lhyb, int iout) {
     if (a.npibd == 0 && (a.bound2npi || a.planar)) label = "N2 sp2";
     if (a.npibd == 1 && a.order_sum == 3) label = "N1 sp2";
     if (a.npibd == 1 && a.order_sum == 4) label = "N2 sp2";
+    if (a.npibd == 1 && a.order_sum == 3 && a.triple) label = "N1 sp";  // a nitrile's nitrogen
     return label;
   }
   if (a.npibd == 0) label = "N sp3";
@@ -202,6 +207,7 @@ void analyze_mol_v2000(int iout, int nat, int /*unused*/, ArrayView<const std::s
   platform::allocate_new(nn, n, max_neighbours, "nn");
   platform::allocate_new(nof_nn, n, "nof_nn");
   Array<int> nbondsatom("nbondsatom", n);
+  Array<bool> triple("triple", n);
   Array<bool> bound2npi("bound2npi", n), methyl("methyl", n), nitro("nitro", n), carboxyl("carboxyl", n);
   ctype.fill(std::string(label_length, ' '));
 
@@ -216,6 +222,7 @@ void analyze_mol_v2000(int iout, int nat, int /*unused*/, ArrayView<const std::s
       if (pbloc(numat(i))) npibd(i) += 1;
       if (pbloc(numat(j))) npibd(j) += 1;
     }
+    if (b == 3) triple(i) = triple(j) = true;
     nbondsatom(i) += b;
     nbondsatom(j) += b;
     nof_nn(i) += 1;
@@ -251,7 +258,7 @@ void analyze_mol_v2000(int iout, int nat, int /*unused*/, ArrayView<const std::s
       platform::write_free(6, "at ", i, "  nb neighb. ", nof_nn(i), "  list neighb. ", neighbours, "  pi bonds ",
                            npibd(i), "  planar Atom? ", planar(i));
       platform::write_free(6, "                       Methyl pi ", methyl(i), "    2nd neighb pi", bound2npi(i));
-      const AtomFacts facts{i, npibd(i), nbondsatom(i), charge(i), planar(i),
+      const AtomFacts facts{i, npibd(i), triple(i), nbondsatom(i), charge(i), planar(i),
                             bound2npi(i), methyl(i), nitro(i), carboxyl(i)};
       ctype(i) = platform::fixed(p_block_label(facts, z, lhyb, iout, s(i)), label_length);
     } else if (z == hydrogen) {
