@@ -9,7 +9,7 @@
 #include "platform/io.hpp"
 #include "platform/units.hpp"
 #include "toolbox/maths/random.hpp"
-#include "toolbox/molecules/structure_files/conversions.hpp"
+#include "toolbox/molecules/structure_files/unit_conversions.hpp"
 #include "toolbox/molecules/analysis/distances.hpp"
 #include "toolbox/molecules/analysis/periodic.hpp"
 

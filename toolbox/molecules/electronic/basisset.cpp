@@ -10,11 +10,15 @@
 #include "platform/text_arrays.hpp"
 #include "platform/units.hpp"
 #include "toolbox/molecules/structure_files/elements.hpp"
-#include "toolbox/molecules/electronic/file_lines.hpp"
+#include "toolbox/text/line_reader.hpp"
 #include "toolbox/molecules/electronic/orbitals.hpp"
 #include "toolbox/text/console.hpp"
 
 namespace toolbox_molecules {
+
+using toolbox_abc::Fields;
+using toolbox_abc::LineReader;
+
 
 using platform::Array;
 using platform::ArrayView;

@@ -6,10 +6,14 @@
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
-#include "toolbox/molecules/electronic/file_lines.hpp"
+#include "toolbox/text/line_reader.hpp"
 #include "toolbox/molecules/electronic/orbitals.hpp"
 
 namespace toolbox_molecules {
+
+using toolbox_abc::Fields;
+using toolbox_abc::LineReader;
+
 
 void read_eigenval(std::string_view feigenval, int unit, bool spinpol, int& nbands,
                    platform::ArrayView<double, 2> e_in) {

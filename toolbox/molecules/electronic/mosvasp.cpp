@@ -8,11 +8,17 @@
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
-#include "toolbox/molecules/electronic/file_lines.hpp"
+#include "toolbox/text/line_reader.hpp"
 #include "toolbox/molecules/electronic/orbitals.hpp"
 #include "toolbox/molecules/structure_files/fields.hpp"
 
 namespace toolbox_molecules {
+
+using toolbox_abc::after_blanks;
+using toolbox_abc::Fields;
+using toolbox_abc::parse_real;
+using toolbox_abc::LineReader;
+
 
 using platform::Array;
 using platform::ArrayView;

@@ -7,10 +7,16 @@
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
-#include "toolbox/molecules/electronic/file_lines.hpp"
+#include "toolbox/text/line_reader.hpp"
 #include "toolbox/molecules/electronic/orbitals.hpp"
 
 namespace toolbox_molecules {
+
+using toolbox_abc::starts_with_word;
+using toolbox_abc::Fields;
+using toolbox_abc::parse_int;
+using toolbox_abc::LineReader;
+
 
 using platform::ArrayView;
 

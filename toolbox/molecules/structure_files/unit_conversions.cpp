@@ -1,4 +1,4 @@
-#include "toolbox/molecules/structure_files/conversions.hpp"
+#include "toolbox/molecules/structure_files/unit_conversions.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
-// Reading the text files of VASP and of basis-set libraries line by line: views of the records of
-// a unit, the line number kept, and failures that name the file, the line and its text. The
-// readers find their place by what a line says (a label, a first word) and parse numbers from the
-// views without locale.
+// Reading text files line by line: views of the records of a unit, the line number kept, and
+// failures that name the file, the line and its text. The readers find their place by what a line
+// says (a label, a first word) and parse numbers from the views without locale.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +10,7 @@
 
 #include "platform/record_stream.hpp"
 
-namespace toolbox_molecules {
+namespace toolbox_abc {
 
 // A record without its trailing carriage return (files written on Windows).
 std::string_view without_cr(std::string_view record);
@@ -111,4 +110,4 @@ class LineReader {
   bool backed_ = false;
 };
 
-}  // namespace toolbox_molecules
+}  // namespace toolbox_abc

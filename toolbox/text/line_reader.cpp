@@ -1,4 +1,4 @@
-#include "toolbox/molecules/electronic/file_lines.hpp"
+#include "toolbox/text/line_reader.hpp"
 
 #include <charconv>
 #include <system_error>
@@ -6,7 +6,7 @@
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 
-namespace toolbox_molecules {
+namespace toolbox_abc {
 
 namespace {
 
@@ -161,4 +161,4 @@ double LineReader::real_field(std::string_view field, std::string_view what, std
   return *value;
 }
 
-}  // namespace toolbox_molecules
+}  // namespace toolbox_abc

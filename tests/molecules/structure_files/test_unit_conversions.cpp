@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/units.hpp"
-#include "toolbox/molecules/structure_files/conversions.hpp"
+#include "toolbox/molecules/structure_files/unit_conversions.hpp"
 
 namespace {
 
