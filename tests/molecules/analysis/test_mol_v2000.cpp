@@ -284,6 +284,19 @@ TEST(ReadMolV2000, TwoMoleculesOfOneFileAreReadOneAfterTheOther) {
   EXPECT_EQ(b.chargeat(1), 1);
 }
 
+// A failure in a later molecule of a file names the line of the file.
+TEST(ReadMolV2000, FailureInALaterMoleculeNamesTheLineOfTheFile) {
+  const std::string path = temp_path("later.mol");
+  put_file(path, chain4 + "M  END\n" + "second\n\n\n  1  0\n0 nan 0 C\nM  END\n");
+  OpenUnit u(mol_unit, path);
+  Molecule a, b;
+  read_mol_v2000(mol_unit, a.nat, a.title, a.sloc, a.xloc, a.yloc, a.zloc, a.chargeat, a.nbonds, a.tbondsloc, a.bound);
+  EXPECT_STOP(read_mol_v2000(mol_unit, b.nat, b.title, b.sloc, b.xloc, b.yloc, b.zloc, b.chargeat, b.nbonds,
+                             b.tbondsloc, b.bound),
+              2, "later.mol', line 17: expected the y coordinate of atom 1 (a finite number), found 'nan' in: "
+                 "'0 nan 0 C'");
+}
+
 // Counts that cannot be right stop before any array is created, naming the file and the line.
 TEST(ReadMolV2000, CountsTheFileCannotHold) {
   struct Case {
@@ -434,8 +447,10 @@ TEST(ReadMolV2000, BadChargeRecords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Molecule m;
+    // A record of more than 200 characters is quoted by its first 200.
+    const std::string quoted = c.record.size() <= 200 ? c.record : c.record.substr(0, 200) + "...";
     EXPECT_STOP(m.read_text("badcharge.mol", chain4 + c.record + "\nM  END\n"), 2,
-                "badcharge.mol', line 12: " + c.problem + ": \"" + c.record + "\"");
+                "badcharge.mol', line 12: " + c.problem + ": '" + quoted + "'");
   }
 }
 
@@ -450,6 +465,8 @@ TEST(ReadMolV2000, ChargeRecordOfManyPairs) {
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(m.chargeat(i), expected[i - 1]) << "atom " << i;
 }
 
+// Records that are missing or cannot be read stop the run naming the file, the line, what was
+// expected and the record.
 TEST(ReadMolV2000, MissingOrUnreadableRecords) {
   struct Case {
     const char* name;
@@ -457,21 +474,77 @@ TEST(ReadMolV2000, MissingOrUnreadableRecords) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"empty file", "", "End of file"},
-      {"no counts line", "t\n\n\n", "End of file in the counts line: unit 23, file '"},
-      {"unreadable count", "t\n\n\n  a  1\n", "line 4: cannot read the atom and bond counts: \"a  1\""},
-      {"short atom block", header(2, 0) + "0 0 0 C\n", "End of file in the atom block"},
+      {"empty file", "", "short.mol' is empty: expected the header block of a molecule"},
+      {"name line only", "t\n", "short.mol' ends after line 1: expected the program line of the header block"},
+      {"no counts line", "t\n\n\n", "short.mol' ends after line 3: expected the counts line"},
+      {"unreadable count", "t\n\n\n  a  1\n", "short.mol', line 4: expected the atom and bond counts: '  a  1'"},
+      {"one count", "t\n\n\n  8\n", "short.mol', line 4: expected the atom and bond counts: '  8'"},
+      {"short atom block", header(2, 0) + "0 0 0 C\n", "short.mol' ends after line 5: expected the record of atom 2"},
       {"unreadable coordinate", header(1, 0) + "0 x 0 C\n",
-       "line 5: cannot read the coordinates and the symbol of an atom: \"0 x 0 C\""},
-      {"short bond block", header(2, 2) + "0 0 0 C\n1 0 0 C\n  1  2  1\n", "End of file in the bond block"},
+       "short.mol', line 5: expected the y coordinate of atom 1 (a finite number), found 'x' in: '0 x 0 C'"},
+      {"no symbol", header(1, 0) + "0 0 0\n",
+       "short.mol', line 5: expected the coordinates and the element symbol of atom 1: '0 0 0'"},
+      {"short bond block", header(2, 2) + "0 0 0 C\n1 0 0 C\n  1  2  1\n",
+       "short.mol' ends after line 7: expected the record of bond 2"},
       {"unreadable bond", header(2, 1) + "0 0 0 C\n1 0 0 C\n  1  x  1\n",
-       "line 7: cannot read the two atoms and the type of a bond: \"1  x  1\""},
+       "short.mol', line 7: expected the two atoms and the type of bond 1: '  1  x  1'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Molecule m;
-    EXPECT_STOP(m.read_text("short.mol", c.text), 2, c.message);
+    EXPECT_STOP(m.read_text("short.mol", c.text), 2, "MOL V2000 unit 23, file '");
+    Molecule again;
+    EXPECT_STOP(again.read_text("short.mol", c.text), 2, c.message);
   }
+}
+
+// A coordinate must be a finite number: NaN, an infinity or a value beyond the range of a double
+// stops the run naming the file, the line and the text, whether the record follows the columns or
+// is read by its words.
+TEST(ReadMolV2000, CoordinatesThatAreNotFiniteNumbers) {
+  struct Case {
+    std::string atom;
+    std::string problem;
+  };
+  const std::string tail = "   0  0  0  0  0  0  0  0  0  0  0  0";
+  const std::vector<Case> cases = {
+      {"       nan    0.0000    0.0000 C" + tail, "x coordinate of atom 2 (a finite number), found 'nan'"},
+      {"    0.0000       NaN    0.0000 C" + tail, "y coordinate of atom 2 (a finite number), found 'NaN'"},
+      {"    0.0000    0.0000       inf C" + tail, "z coordinate of atom 2 (a finite number), found 'inf'"},
+      {"    0.0000    0.0000     1e999 C" + tail, "z coordinate of atom 2 (a finite number), found '1e999'"},
+      {"   -1.0d999    0.0000    0.0000 C", "x coordinate of atom 2 (a finite number), found '-1.0d999'"},
+      {"0 0 -inf C", "z coordinate of atom 2 (a finite number), found '-inf'"},
+      {"0 -nan 0 C", "y coordinate of atom 2 (a finite number), found '-nan'"},
+      {"1E+999 0 0 C", "x coordinate of atom 2 (a finite number), found '1E+999'"},
+      {"0 0 +Infinity Na", "z coordinate of atom 2 (a finite number), found '+Infinity'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.atom);
+    Molecule m;
+    EXPECT_STOP(m.read_text("nonfinite.mol", header(2, 0) + "0 0 0 C\n" + c.atom + "\nM  END\n"), 2,
+                "nonfinite.mol', line 6: expected the " + c.problem + " in: '" + c.atom + "'");
+  }
+}
+
+// CR LF line ends give the values of LF ones.
+TEST(ReadMolV2000, WindowsLineEnds) {
+  std::string crlf;
+  for (const char ch : chain4 + "M  CHG  1   2  -1\nM  END\n")
+    crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  Molecule lf, windows;
+  lf.read_text("lf.mol", chain4 + "M  CHG  1   2  -1\nM  END\n");
+  windows.read_text("crlf.mol", crlf);
+  EXPECT_EQ(windows.title, lf.title);
+  EXPECT_EQ(windows.nat, 4);
+  EXPECT_EQ(windows.nbonds, 3);
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(windows.sloc(i), lf.sloc(i));
+    EXPECT_EQ(windows.xloc(i), lf.xloc(i));
+    EXPECT_EQ(windows.zloc(i), lf.zloc(i));
+    EXPECT_EQ(windows.chargeat(i), lf.chargeat(i));
+  }
+  EXPECT_EQ(windows.chargeat(2), -1);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(windows.tbondsloc(k, 3), lf.tbondsloc(k, 3));
 }
 
 }  // namespace

@@ -21,8 +21,10 @@ namespace toolbox_molecules {
 //   bound(nat, nat)      true for both (i, j) and (j, i) of every bond
 // The title receives record 1 read as 80 columns of text. Reading ends after this molecule's
 // "M  END" (or a "$$$$" line, or the end of the file), so a later molecule of the same file is
-// left unread. Negative counts, counts the file cannot hold, a V3000 table and records that
-// cannot be read stop the run naming the file, the line and the text, before arrays are made.
+// left unread. Negative counts, counts the file cannot hold and a V3000 table stop the run before
+// arrays are made; these, a record that cannot be read and a coordinate that is not a finite
+// number stop it naming the file, the line and the text ("MOL V2000 unit 23, file 'x.mol', line 4:
+// <what was expected>: '<record>'").
 void read_mol_v2000(int unit, int& nat, std::string& title, platform::Array<std::string>& sloc,
                     platform::Array<double>& xloc, platform::Array<double>& yloc,
                     platform::Array<double>& zloc, platform::Array<int>& chargeat, int& nbonds,
