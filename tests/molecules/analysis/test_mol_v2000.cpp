@@ -143,9 +143,9 @@ TEST(ReadMolV2000, EthaneSampleHasBlankTitleAndNoCharges) {
   EXPECT_EQ(m.bonded_pairs(), 14);
 }
 
-TEST(ReadMolV2000, FileEndingAfterBondBlock) {
+TEST(ReadMolV2000, MoleculeWithoutProperties) {
   Molecule m;
-  m.read_text("chain.mol", chain4);
+  m.read_text("chain.mol", chain4 + "M  END\n");
   EXPECT_EQ(m.nat, 4);
   EXPECT_EQ(m.nbonds, 3);
   EXPECT_EQ(m.title, platform::fixed("name", 80));
@@ -165,17 +165,17 @@ TEST(ReadMolV2000, ChargeRecords) {
   };
   const std::vector<Case> cases = {
       {"two pairs", "M  CHG  2   1  -1   4   1\nM  END\n", {-1, 0, 0, 1}},
-      {"lower case", "m  chg  2   1  -1   4   1\n", {-1, 0, 0, 1}},
-      {"later replaces", "M  CHG  1   2   3\nM  CHG  2   2  -2   3   1\n", {0, -2, 1, 0}},
-      {"same record twice", "M  CHG  2   3   1   3  -1\n", {0, 0, -1, 0}},
+      {"lower case", "m  chg  2   1  -1   4   1\nm  end\n", {-1, 0, 0, 1}},
+      {"later replaces", "M  CHG  1   2   3\nM  CHG  2   2  -2   3   1\nM  END\n", {0, -2, 1, 0}},
+      {"same record twice", "M  CHG  2   3   1   3  -1\nM  END\n", {0, 0, -1, 0}},
       {"other properties", "M  ISO  1   1  13\nM  RAD  1   2   2\n\n   \nM  END\n", {0, 0, 0, 0}},
       // Reading ends at the molecule's M  END: a later molecule's charges are its own
       {"after M END", "M  END\n$$$$\n\n\n\n  0  0\nM  CHG  1   3  -1\nM  END\n", {0, 0, 0, 0}},
       {"after $$$$ without M END", "$$$$\nM  CHG  1   3  -1\n", {0, 0, 0, 0}},
       // Words longer than 20 characters outside the charge records change nothing
       {"long words elsewhere", "M  ALS   1  2 F C   N   123456789012345678901\nM  END\n", {0, 0, 0, 0}},
-      {"M CHG not first", "A  CHG  1   1   1\nM  XCHG 1   1   1\n", {0, 0, 0, 0}},
-      {"signed charges", "M  CHG  3   1  +1   2  -2   4  +3\n", {1, -2, 0, 3}},
+      {"M CHG not first", "A  CHG  1   1   1\nM  XCHG 1   1   1\nM  END\n", {0, 0, 0, 0}},
+      {"signed charges", "M  CHG  3   1  +1   2  -2   4  +3\nM  END\n", {1, -2, 0, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +191,7 @@ TEST(ReadMolV2000, CountsLineFields) {
   for (int i = 1; i <= 6; ++i) benzene += "    1.0000    2.0000    3.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n";
   for (int i = 1; i <= 6; ++i)
     benzene += "  " + std::to_string(i) + "  " + std::to_string(i % 6 + 1) + "  " + std::to_string(1 + i % 2) + "\n";
+  benzene += "M  END\n";
   Molecule m;
   m.read_text("benzene.mol", benzene);
   EXPECT_EQ(m.nat, 6);
@@ -230,7 +231,8 @@ TEST(ReadMolV2000, RecordsThatDoNotFollowTheColumns) {
   const std::string text = "t\n\n\n2 1\n"
                            "-1000.0000-1000.0000 2000.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
                            "0.5 1.5D0 -2 Na 0 3\n"
-                           "1 2 1\n";
+                           "1 2 1\n"
+                           "M  END\n";
   Molecule m;
   m.read_text("handwritten.mol", text);
   EXPECT_EQ(m.nat, 2);
@@ -341,7 +343,7 @@ TEST(ReadMolV2000, EmptyMolecule) {
 
 TEST(ReadMolV2000, BondOfAnAtomToItself) {
   Molecule m;
-  m.read_text("self.mol", header(2, 1) + "0 0 0 H\n1 0 0 H\n  2  2  1\n");
+  m.read_text("self.mol", header(2, 1) + "0 0 0 H\n1 0 0 H\n  2  2  1\nM  END\n");
   EXPECT_TRUE(m.bound(2, 2));
   EXPECT_EQ(m.bonded_pairs(), 1);
 }
@@ -367,7 +369,7 @@ TEST(ReadMolV2000, TitleLengths) {
     SCOPED_TRACE(c.name);
     Molecule m;
     m.title = std::string(c.length, 'x');
-    m.read_text("title.mol", c.record + "\n\n\n  0  0\n");
+    m.read_text("title.mol", c.record + "\n\n\n  0  0\nM  END\n");
     EXPECT_EQ(m.title, c.expected);
   }
 }
@@ -399,25 +401,97 @@ TEST(ReadMolV2000, OutputArrayAlreadyCreated) {
   }
 }
 
-TEST(ReadMolV2000, BondAtomOutsideTheMolecule) {
+// A bond of an atom outside 1..nat, or of a type outside the format's 1..8, stops the run naming
+// the file, the line and the record (the second atom is tested first).
+TEST(ReadMolV2000, BondsOutsideTheMoleculeOrTheFormat) {
   struct Case {
     const char* name;
     std::string bond;
-    std::string message;
+    std::string problem;
   };
   const std::vector<Case> cases = {
-      {"second atom", "  1  7  1\n", "Index '7' of dimension 2 of array 'bound' above upper bound of 2"},
-      {"first atom", "  0  2  1\n", "Index '0' of dimension 1 of array 'bound' below lower bound of 1"},
-      // Both tested, the second first.
-      {"both atoms", "  5  9  1\n", "Index '9' of dimension 2 of array 'bound'"},
-      // Atom numbers of 100 or more touch: one number for the first atom.
+      {"second atom", "  1  7  1", "expected the atoms of bond 1 among atoms 1 to 2, found atom 7 in"},
+      {"first atom", "  0  2  1", "expected the atoms of bond 1 among atoms 1 to 2, found atom 0 in"},
+      {"both atoms", "  5  9  1", "expected the atoms of bond 1 among atoms 1 to 2, found atom 9 in"},
+      {"negative atom", "1 -2 1", "expected the atoms of bond 1 among atoms 1 to 2, found atom -2 in"},
       // Atom numbers of 100 or more touch: read by their columns.
-      {"touching atoms", "100101  1  0  0\n", "Index '101' of dimension 2 of array 'bound' above upper bound of 2"},
+      {"touching atoms", "100101  1  0  0", "expected the atoms of bond 1 among atoms 1 to 2, found atom 101 in"},
+      {"type 0", "  1  2  0  0  0  0", "expected a bond type from 1 to 8 for bond 1, found 0 in"},
+      {"type 9", "  1  2  9  0  0  0", "expected a bond type from 1 to 8 for bond 1, found 9 in"},
+      {"negative type", "  1  2 -1", "expected a bond type from 1 to 8 for bond 1, found -1 in"},
+      {"huge type", "1 2 2000000000", "expected a bond type from 1 to 8 for bond 1, found 2000000000 in"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Molecule m;
-    EXPECT_STOP(m.read_text("badbond.mol", header(2, 1) + "0 0 0 C\n1 0 0 C\n" + c.bond), 2, c.message);
+    EXPECT_STOP(m.read_text("badbond.mol", header(2, 1) + "0 0 0 C\n1 0 0 C\n" + c.bond + "\nM  END\n"), 2,
+                "badbond.mol', line 7: " + c.problem + ": '" + c.bond + "'");
+    EXPECT_FALSE(m.bound.allocated());
+  }
+  // Every type of the format is stored as read.
+  std::string text = header(2, 8) + "0 0 0 C\n1 0 0 C\n";
+  for (int type = 1; type <= 8; ++type) text += "  1  2" + std::string("  ") + std::to_string(type) + "  0\n";
+  Molecule m;
+  m.read_text("types.mol", text + "M  END\n");
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(m.tbondsloc(k, 3), k);
+  EXPECT_EQ(m.bonded_pairs(), 2);
+}
+
+// A file that ends before the molecule's M  END has lost its end (and any charge records there):
+// it stops the run naming the file and its last line. A "$$$$" closes a molecule of an SD file.
+TEST(ReadMolV2000, FileEndingBeforeMEnd) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int lines;
+  };
+  const std::vector<Case> cases = {
+      {"after the bond block", chain4, 11},
+      {"after a charge record", chain4 + "M  CHG  1   1  -1\n", 12},
+      {"after other properties", chain4 + "M  ISO  1   1  13\n\n", 13},
+      {"after the atom block", header(1, 0) + "0 0 0 C\n", 5},
+      {"after the counts line", header(0, 0), 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Molecule m;
+    EXPECT_STOP(m.read_text("cut.mol", c.text), 2,
+                "cut.mol' ends after line " + std::to_string(c.lines) + ": expected the \"M  END\" line");
+  }
+  Molecule sd;
+  sd.read_text("closed.sdf", chain4 + "M  CHG  1   1  -1\n$$$$\n");
+  EXPECT_EQ(sd.chargeat(1), -1);
+}
+
+// The counts line of a writer carries the version tag in columns 35-39: a count missing or doubled
+// moves it, and the counts would be the wrong fields (ethane without its atom count would be read
+// as 7 atoms and 0 bonds).
+TEST(ReadMolV2000, CountsLineOutOfItsColumns) {
+  const std::vector<std::string> lines = {
+      "  7  0  0  0  0  0  0  0  0999 V2000",        // the atom count of "  8  7 ..." removed
+      "  8  0  0  0  0  0  0  0  0999 V2000",        // the bond count removed
+      "  8  7  7  0  0  0  0  0  0  0  0999 V2000",  // a count doubled
+      "  8  7  0  0  0  0  0  0  0  0999V2000",
+      "  a  7  0  0  0  0  0  0  0  0999 V2000",     // the tag in place, a count unreadable
+      "      7  0  0  0  0  0  0  0  0999 V2000",
+  };
+  for (const std::string& counts : lines) {
+    SCOPED_TRACE(counts);
+    Molecule m;
+    EXPECT_STOP(m.read_text("counts.mol", "ethane\n\n\n" + counts + "\n"), 2,
+                "counts.mol', line 4: expected the counts line in its columns: atoms in 1-3, bonds in 4-6, V2000 in "
+                "35-39: '" + counts + "'");
+    EXPECT_FALSE(m.xloc.allocated());
+  }
+  // Other writers' forms of the line: blank obsolete fields, a lower-case tag, fields after it.
+  for (const std::string counts : {"  2  1  0     0  0            999 V2000", "  2  1  0  0  0  0  0  0  0  0999 v2000",
+                                   "  2  1  0  0  0  0  0  0  0  0  1 V2000 extra"}) {
+    SCOPED_TRACE(counts);
+    Molecule m;
+    m.read_text("forms.mol", "t\n\n\n" + counts + "\n0 0 0 C\n1 0 0 O\n  1  2  2\nM  END\n");
+    EXPECT_EQ(m.nat, 2);
+    EXPECT_EQ(m.nbonds, 1);
+    EXPECT_EQ(m.tbondsloc(1, 3), 2);
   }
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <source_location>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -39,6 +38,8 @@ constexpr std::int64_t shortest_atom_record = 7;
 constexpr std::int64_t shortest_bond_record = 5;
 
 constexpr int max_v2000_count = 999;  // three columns a count
+constexpr int max_bond_type = 8;      // 1 single, 2 double, 3 triple, 4 aromatic, 5 to 8 query types
+constexpr std::size_t tag_column = 35;  // the "V2000" of the counts line, in columns 35-39
 
 // A failure quotes at most this many characters of a record.
 constexpr std::size_t shown_text = 200;
@@ -107,16 +108,22 @@ bool ends_sd_record(std::string_view record) {
 }
 
 // Counts line "aaabbblllfffcccsssxxxrrrpppiiimmmvvvvvv": atoms in columns 1-3 and bonds in columns
-// 4-6, which touch once a count reaches 100 (column 7 then starts the next field, blank in every
-// writer's files). A hand-written line whose first two values do not stand in those columns is
-// read by its words.
+// 4-6, which touch once a count reaches 100, and the version tag "V2000" in columns 35-39. A line
+// with the tag follows the columns, so a tag elsewhere means a field is missing or doubled. A line
+// without it whose first two values do not stand in their columns (a hand-written file) is read
+// by its words.
 std::string read_counts(MolLines& in, int& nat, int& nbonds) {
   const std::string record(in.need("the counts line"));
-  if (upcase(record).find("V3000") != std::string::npos)
+  const std::string capitals = upcase(record);
+  if (capitals.find("V3000") != std::string::npos)
     in.fail("a V3000 connection table, which this reader does not read", record);
   const auto fixed_atoms = parse_int(column_value(record, 1, 3));
   const auto fixed_bonds = parse_int(column_value(record, 4, 3));
-  if (!fixed_atoms || !fixed_bonds || !toolbox_abc::is_blank(columns(record, 7, 1))) {
+  const std::size_t tag = capitals.find("V2000");
+  if (tag != std::string::npos) {
+    if (tag != tag_column - 1 || !fixed_atoms || !fixed_bonds)
+      in.fail("expected the counts line in its columns: atoms in 1-3, bonds in 4-6, V2000 in 35-39", record);
+  } else if (!fixed_atoms || !fixed_bonds || !toolbox_abc::is_blank(columns(record, 7, 1))) {
     const std::string text = commas_as_blanks(record);
     Fields words(text);
     const auto free_atoms = parse_int(words.next());
@@ -212,8 +219,10 @@ void read_atom(const MolLines& in, std::string_view record, int atom, double& x,
 }
 
 // Bond record "111222tttsssxxxrrrccc": first atom, second atom, bond type, each in three columns;
-// a record that does not follow the columns is read by its words.
-void read_bond(const MolLines& in, std::string_view record, int bond, int& first, int& second, int& type) {
+// a record that does not follow the columns is read by its words. Both atoms must be atoms of the
+// molecule (the second is tested first) and the type one of the format's 1 to 8.
+void read_bond(const MolLines& in, std::string_view record, int bond, int nat, int& first, int& second,
+               int& type) {
   const auto c1 = parse_int(column_value(record, 1, 3));
   const auto c2 = parse_int(column_value(record, 4, 3));
   const auto c3 = parse_int(column_value(record, 7, 3));
@@ -228,6 +237,15 @@ void read_bond(const MolLines& in, std::string_view record, int bond, int& first
     if (!w1 || !w2 || !w3) in.fail("expected the two atoms and the type of bond " + std::to_string(bond), record);
     first = *w1, second = *w2, type = *w3;
   }
+  for (const int atom : {second, first})
+    if (atom < 1 || atom > nat)
+      in.fail("expected the atoms of bond " + std::to_string(bond) + " among atoms 1 to " + std::to_string(nat) +
+                  ", found atom " + std::to_string(atom) + " in",
+              record);
+  if (type < 1 || type > max_bond_type)
+    in.fail("expected a bond type from 1 to 8 for bond " + std::to_string(bond) + ", found " + std::to_string(type) +
+                " in",
+            record);
 }
 
 // A property record "M  CHG n a1 c1 ... an cn": its first two words, upper-cased, are M and CHG.
@@ -273,12 +291,13 @@ void apply_charge_record(const MolLines& in, std::string_view record, Array<int>
 }
 
 // The property block up to this molecule's "M  END" (or the "$$$$" that closes a molecule of an SD
-// file, or the end of the file). Charge records set the charges; when there is none, the charge
-// codes of the atom block stand.
+// file). Charge records set the charges; when there is none, the charge codes of the atom block
+// stand. A file that ends before the block is closed stops the run.
 void read_properties(MolLines& in, Array<int>& chargeat, const std::vector<int>& block_charges) {
   bool charge_records = false;
   std::string_view record;
-  while (in.next(record)) {
+  for (;;) {
+    if (!in.next(record)) in.fail_at_end("the \"M  END\" line that closes the molecule");
     if (first_words_are(record, "M", "END") || ends_sd_record(record)) break;
     if (!first_words_are(record, "M", "CHG")) continue;
     if (!charge_records) chargeat.fill(0);  // the charge records supersede the atom block
@@ -288,16 +307,6 @@ void read_properties(MolLines& in, Array<int>& chargeat, const std::vector<int>&
   if (!charge_records)
     for (int i = 1; i <= static_cast<int>(block_charges.size()); ++i)
       chargeat(i) = block_charges[static_cast<std::size_t>(i - 1)];
-}
-
-// Marks both (i, j) and (j, i) of a bond; an atom outside 1..nat stops the run naming `bound`,
-// the second atom being tested first.
-void mark_bond(Array<bool, 2>& bound, int nat, int i, int j,
-               std::source_location where = std::source_location::current()) {
-  if (j < 1 || j > nat) platform::bounds_stop("bound", 2, j, 1, nat, where);
-  if (i < 1 || i > nat) platform::bounds_stop("bound", 1, i, 1, nat, where);
-  bound(i, j) = true;
-  bound(j, i) = true;
 }
 
 }  // namespace
@@ -337,12 +346,15 @@ void read_mol_v2000(int unit, int& nat, std::string& title, Array<std::string>& 
   platform::allocate_new(tbondsloc, nbonds, 3, "tbondsloc");
   for (int k = 1; k <= nbonds; ++k) {
     const std::string_view record = in.need("the record of bond", k);
-    read_bond(in, record, k, tbondsloc(k, 1), tbondsloc(k, 2), tbondsloc(k, 3));
+    read_bond(in, record, k, nat, tbondsloc(k, 1), tbondsloc(k, 2), tbondsloc(k, 3));
   }
 
   platform::allocate_new(bound, nat, nat, "bound");
   bound.fill(false);
-  for (int k = 1; k <= nbonds; ++k) mark_bond(bound, nat, tbondsloc(k, 1), tbondsloc(k, 2));
+  for (int k = 1; k <= nbonds; ++k) {
+    bound(tbondsloc(k, 1), tbondsloc(k, 2)) = true;
+    bound(tbondsloc(k, 2), tbondsloc(k, 1)) = true;
+  }
 
   // Property block, to this molecule's M  END.
   read_properties(in, chargeat, block_charges);

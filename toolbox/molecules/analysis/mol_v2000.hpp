@@ -20,11 +20,13 @@ namespace toolbox_molecules {
 //   tbondsloc(nbonds, 3) per bond: first atom, second atom, bond type
 //   bound(nat, nat)      true for both (i, j) and (j, i) of every bond
 // The title receives record 1 read as 80 columns of text. Reading ends after this molecule's
-// "M  END" (or a "$$$$" line, or the end of the file), so a later molecule of the same file is
-// left unread. Negative counts, counts the file cannot hold and a V3000 table stop the run before
-// arrays are made; these, a record that cannot be read and a coordinate that is not a finite
-// number stop it naming the file, the line and the text ("MOL V2000 unit 23, file 'x.mol', line 4:
-// <what was expected>: '<record>'").
+// "M  END" (or a "$$$$" line that closes it in an SD file), so a later molecule of the same file is
+// left unread. Negative counts, counts the file cannot hold, a counts line whose version tag is not
+// in its columns 35-39 (a count missing or doubled) and a V3000 table stop the run before arrays
+// are made; these, a record that cannot be read, a coordinate that is not a finite number, a bond
+// of an atom outside 1..nat or of a type outside the format's 1..8, and a file that ends before
+// the molecule's "M  END" stop it naming the file, the line and the text ("MOL V2000 unit 23, file
+// 'x.mol', line 4: <what was expected>: '<record>'").
 void read_mol_v2000(int unit, int& nat, std::string& title, platform::Array<std::string>& sloc,
                     platform::Array<double>& xloc, platform::Array<double>& yloc,
                     platform::Array<double>& zloc, platform::Array<int>& chargeat, int& nbonds,
