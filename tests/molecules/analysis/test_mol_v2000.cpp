@@ -286,6 +286,69 @@ TEST(ReadMolV2000, TwoMoleculesOfOneFileAreReadOneAfterTheOther) {
   EXPECT_EQ(b.chargeat(1), 1);
 }
 
+// An SD file: each molecule's "M  END" is followed by data items ("> <NAME>", its value lines, a
+// blank line) and "$$$$". Each read passes over them, so the next read takes the next molecule;
+// values that look like records of the format change nothing.
+TEST(ReadMolV2000, SdFileIsReadMoleculeByMolecule) {
+  const std::string water = "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                            "    0.9572    0.0000    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                            "   -0.2400    0.9266    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                            "  1  2  1  0  0  0  0\n"
+                            "  1  3  1  0  0  0  0\n";
+  const std::string text = "962\n  -OEChem-03012412003D\n\n  3  2  0     0  0  0  0  0  0999 V2000\n" + water +
+                           "M  END\n"
+                           "> <PUBCHEM_COMPOUND_CID>\n962\n\n"
+                           "> <PUBCHEM_CONFORMER_RMSD>\n0.4\n\n"
+                           "> <NOTES>\nM  CHG  1   1  -1\nM  END\n  1  0  0  0  0  0  0  0  0  0999 V2000\n\n"
+                           "$$$$\n"
+                           // A molecule with a blank name and no data items.
+                           "\n  RDKit          3D\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                           "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "M  CHG  1   1   1\nM  END\n$$$$\n"
+                           // A data header as RDKit writes it; the file ends without "$$$$".
+                           "hydroxide\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                           "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "    0.9700    0.0000    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "  1  2  1  0\nM  CHG  1   1  -1\nM  END\n>  <name>  (3) \nhydroxide\n\n";
+  const std::string path = temp_path("three.sdf");
+  put_file(path, text);
+  OpenUnit u(mol_unit, path);
+  Molecule m[3];
+  for (Molecule& x : m)
+    read_mol_v2000(mol_unit, x.nat, x.title, x.sloc, x.xloc, x.yloc, x.zloc, x.chargeat, x.nbonds, x.tbondsloc,
+                   x.bound);
+  EXPECT_EQ(m[0].title, platform::fixed("962", 80));
+  EXPECT_EQ(m[0].nat, 3);
+  EXPECT_EQ(m[0].nbonds, 2);
+  EXPECT_DOUBLE_EQ(m[0].yloc(3), 0.9266);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(m[0].chargeat(i), 0) << "atom " << i;
+  EXPECT_EQ(m[1].title, std::string(80, ' '));
+  EXPECT_EQ(m[1].nat, 1);
+  EXPECT_EQ(m[1].sloc(1), "Na  ");
+  EXPECT_EQ(m[1].chargeat(1), 1);
+  EXPECT_EQ(m[2].title, platform::fixed("hydroxide", 80));
+  EXPECT_EQ(m[2].nat, 2);
+  EXPECT_EQ(m[2].chargeat(1), -1);
+  EXPECT_TRUE(m[2].bound(2, 1));
+  // The file is read to its end: a further read stops, saying a molecule was expected.
+  Molecule more;
+  EXPECT_STOP(read_mol_v2000(mol_unit, more.nat, more.title, more.sloc, more.xloc, more.yloc, more.zloc,
+                             more.chargeat, more.nbonds, more.tbondsloc, more.bound),
+              2, "three.sdf' ends after line 42: expected the header block of a molecule");
+}
+
+// A failure in a molecule after data items names the line of the file.
+TEST(ReadMolV2000, FailureAfterDataItemsNamesTheLineOfTheFile) {
+  const std::string path = temp_path("bad.sdf");
+  put_file(path, chain4 + "M  END\n> <ID>\n1\n\n$$$$\n" + header(2, 1) + "0 0 0 C\n1 0 0 C\n  1  2  9\nM  END\n$$$$\n");
+  OpenUnit u(mol_unit, path);
+  Molecule a, b;
+  read_mol_v2000(mol_unit, a.nat, a.title, a.sloc, a.xloc, a.yloc, a.zloc, a.chargeat, a.nbonds, a.tbondsloc, a.bound);
+  EXPECT_STOP(read_mol_v2000(mol_unit, b.nat, b.title, b.sloc, b.xloc, b.yloc, b.zloc, b.chargeat, b.nbonds,
+                             b.tbondsloc, b.bound),
+              2, "bad.sdf', line 23: expected a bond type from 1 to 8 for bond 1, found 9 in: '  1  2  9'");
+}
+
 // A failure in a later molecule of a file names the line of the file.
 TEST(ReadMolV2000, FailureInALaterMoleculeNamesTheLineOfTheFile) {
   const std::string path = temp_path("later.mol");

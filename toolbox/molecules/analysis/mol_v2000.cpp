@@ -290,15 +290,35 @@ void apply_charge_record(const MolLines& in, std::string_view record, Array<int>
   for (const auto& [atom, charge] : pairs) chargeat(atom) = charge;
 }
 
+// After a molecule's "M  END": the data items of an SD file ("> <NAME>" lines and their values)
+// up to the "$$$$" that closes the molecule's record are passed over, so that the next read starts
+// at the next molecule. Any other record (the next molecule of a file without "$$$$" lines) is
+// left to be read again.
+void pass_over_data_items(MolLines& in) {
+  std::string_view record;
+  if (!in.next(record) || ends_sd_record(record)) return;
+  if (!toolbox_abc::starts_with_word(record, ">")) {
+    in.back();
+    return;
+  }
+  while (in.next(record))
+    if (ends_sd_record(record)) return;
+}
+
 // The property block up to this molecule's "M  END" (or the "$$$$" that closes a molecule of an SD
-// file). Charge records set the charges; when there is none, the charge codes of the atom block
-// stand. A file that ends before the block is closed stops the run.
+// file), then the data items of an SD file. Charge records set the charges; when there is none,
+// the charge codes of the atom block stand. A file that ends before the block is closed stops the
+// run.
 void read_properties(MolLines& in, Array<int>& chargeat, const std::vector<int>& block_charges) {
   bool charge_records = false;
   std::string_view record;
   for (;;) {
     if (!in.next(record)) in.fail_at_end("the \"M  END\" line that closes the molecule");
-    if (first_words_are(record, "M", "END") || ends_sd_record(record)) break;
+    if (ends_sd_record(record)) break;
+    if (first_words_are(record, "M", "END")) {
+      pass_over_data_items(in);
+      break;
+    }
     if (!first_words_are(record, "M", "CHG")) continue;
     if (!charge_records) chargeat.fill(0);  // the charge records supersede the atom block
     charge_records = true;
@@ -356,7 +376,7 @@ void read_mol_v2000(int unit, int& nat, std::string& title, Array<std::string>& 
     bound(tbondsloc(k, 2), tbondsloc(k, 1)) = true;
   }
 
-  // Property block, to this molecule's M  END.
+  // Property block, to this molecule's M  END, and the data items of an SD file.
   read_properties(in, chargeat, block_charges);
 }
 
