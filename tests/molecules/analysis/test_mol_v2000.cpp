@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -271,12 +272,18 @@ TEST(ReadMolV2000, TwoMoleculesOfOneFileAreReadOneAfterTheOther) {
   const std::string second = "second\n OpenBabel\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
                              "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
                              "M  CHG  1   1   1\nM  END\n";
+  // A third molecule whose name line is blank: the record after "M  END" is its first.
+  const std::string third = "\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n0 0 0 K\nM  END\n";
   const std::string path = temp_path("two.mol");
-  put_file(path, first + second);
+  put_file(path, first + second + third);
   OpenUnit u(mol_unit, path);
-  Molecule a, b;
+  Molecule a, b, c;
   read_mol_v2000(mol_unit, a.nat, a.title, a.sloc, a.xloc, a.yloc, a.zloc, a.chargeat, a.nbonds, a.tbondsloc, a.bound);
   read_mol_v2000(mol_unit, b.nat, b.title, b.sloc, b.xloc, b.yloc, b.zloc, b.chargeat, b.nbonds, b.tbondsloc, b.bound);
+  read_mol_v2000(mol_unit, c.nat, c.title, c.sloc, c.xloc, c.yloc, c.zloc, c.chargeat, c.nbonds, c.tbondsloc, c.bound);
+  EXPECT_EQ(c.title, std::string(80, ' '));
+  EXPECT_EQ(c.nat, 1);
+  EXPECT_EQ(c.sloc(1), "K   ");
   EXPECT_EQ(a.nat, 2);
   EXPECT_EQ(a.chargeat(1), -1);
   EXPECT_EQ(a.chargeat(2), 0);
@@ -335,6 +342,38 @@ TEST(ReadMolV2000, SdFileIsReadMoleculeByMolecule) {
   EXPECT_STOP(read_mol_v2000(mol_unit, more.nat, more.title, more.sloc, more.xloc, more.yloc, more.zloc,
                              more.chargeat, more.nbonds, more.tbondsloc, more.bound),
               2, "three.sdf' ends after line 42: expected the header block of a molecule");
+}
+
+// The two sample molecules as one SD file, each with data items: read one after the other, each
+// gives what it gives alone.
+TEST(ReadMolV2000, SamplesAsOneSdFile) {
+  SKIP_WITHOUT_SAMPLES();
+  const auto contents = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string culgi = test_support::sample("/culgi_09.mol"), ethane = test_support::sample("/ethane.mol");
+  const std::string path = temp_path("samples.sdf");
+  put_file(path, contents(culgi) + "> <ID>\nculgi_09\n\n> <SOURCE>\nOpen Babel\n\n$$$$\n" + contents(ethane) +
+                     "> <ID>\nethane\n\n$$$$\n");
+  Molecule alone[2];
+  alone[0].read_from(culgi);
+  alone[1].read_from(ethane);
+  OpenUnit u(mol_unit, path);
+  for (const Molecule& expected : alone) {
+    Molecule m;
+    read_mol_v2000(mol_unit, m.nat, m.title, m.sloc, m.xloc, m.yloc, m.zloc, m.chargeat, m.nbonds, m.tbondsloc,
+                   m.bound);
+    EXPECT_EQ(m.title, expected.title);
+    ASSERT_EQ(m.nat, expected.nat);
+    ASSERT_EQ(m.nbonds, expected.nbonds);
+    for (int i = 1; i <= m.nat; ++i) {
+      EXPECT_EQ(m.sloc(i), expected.sloc(i));
+      EXPECT_EQ(m.zloc(i), expected.zloc(i));
+      EXPECT_EQ(m.chargeat(i), expected.chargeat(i));
+    }
+    for (int k = 1; k <= m.nbonds; ++k) EXPECT_EQ(m.tbondsloc(k, 2), expected.tbondsloc(k, 2));
+  }
 }
 
 // A failure in a molecule after data items names the line of the file.
