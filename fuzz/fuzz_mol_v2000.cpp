@@ -1,5 +1,6 @@
-// The MOL V2000 reader on arbitrary bytes, then the atom typing of what it read (both label sets,
-// every atom planar or none): each reads a molecule or stops clearly.
+// The MOL V2000 reader on arbitrary bytes, molecule after molecule as in an SD file, then the atom
+// typing of each molecule read (both label sets, every atom planar or none): each reads a molecule
+// or stops clearly.
 #include <string>
 
 #include "fuzz_support.hpp"
@@ -10,6 +11,9 @@
 #include "toolbox/molecules/analysis/mol_v2000_typing.hpp"
 
 namespace {
+
+// Molecules read from one input at most.
+constexpr int max_molecules = 4;
 
 void type_molecule(int nat, int nbonds, const platform::Array<std::string>& sloc,
                    const platform::Array<int, 2>& tbonds, const platform::Array<int>& charges, bool lhyb,
@@ -23,11 +27,8 @@ void type_molecule(int nat, int nbonds, const platform::Array<std::string>& sloc
                                        planaratom, charges, lhyb, 0);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz_support::setup();
-  const std::string path = fuzz_support::write_input("molecule.mol", data, size);
+// Reads the next molecule of unit 23 and types it; false when the reader stopped.
+bool read_and_type() {
   int nat = 0, nbonds = 0;
   std::string title(80, ' ');
   platform::Array<std::string> sloc("sloc");
@@ -35,15 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::Array<int> charges("chargeat");
   platform::Array<int, 2> tbonds("tbondsloc");
   platform::Array<bool, 2> bound("bound");
-  platform::ConsoleCapture console;
   try {
-    platform::open_unit(23, path, platform::FileStatus::old);
     toolbox_molecules::read_mol_v2000(23, nat, title, sloc, x, y, z, charges, nbonds, tbonds, bound);
   } catch (const platform::RunStop&) {
-    fuzz_support::close_units();
-    return 0;
+    return false;
   }
-  fuzz_support::close_units();
   for (const bool lhyb : {true, false})
     for (const bool planar : {true, false}) {
       try {
@@ -51,5 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } catch (const platform::RunStop&) {
       }
     }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_support::setup();
+  const std::string path = fuzz_support::write_input("molecule.mol", data, size);
+  platform::ConsoleCapture console;
+  try {
+    platform::open_unit(23, path, platform::FileStatus::old);
+  } catch (const platform::RunStop&) {
+    fuzz_support::close_units();
+    return 0;
+  }
+  for (int k = 0; k < max_molecules && read_and_type(); ++k) {
+  }
+  fuzz_support::close_units();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,9 +144,9 @@ TEST(ReadMolV2000, EthaneSampleHasBlankTitleAndNoCharges) {
   EXPECT_EQ(m.bonded_pairs(), 14);
 }
 
-TEST(ReadMolV2000, FileEndingAfterBondBlock) {
+TEST(ReadMolV2000, MoleculeWithoutProperties) {
   Molecule m;
-  m.read_text("chain.mol", chain4);
+  m.read_text("chain.mol", chain4 + "M  END\n");
   EXPECT_EQ(m.nat, 4);
   EXPECT_EQ(m.nbonds, 3);
   EXPECT_EQ(m.title, platform::fixed("name", 80));
@@ -165,17 +166,17 @@ TEST(ReadMolV2000, ChargeRecords) {
   };
   const std::vector<Case> cases = {
       {"two pairs", "M  CHG  2   1  -1   4   1\nM  END\n", {-1, 0, 0, 1}},
-      {"lower case", "m  chg  2   1  -1   4   1\n", {-1, 0, 0, 1}},
-      {"later replaces", "M  CHG  1   2   3\nM  CHG  2   2  -2   3   1\n", {0, -2, 1, 0}},
-      {"same record twice", "M  CHG  2   3   1   3  -1\n", {0, 0, -1, 0}},
+      {"lower case", "m  chg  2   1  -1   4   1\nm  end\n", {-1, 0, 0, 1}},
+      {"later replaces", "M  CHG  1   2   3\nM  CHG  2   2  -2   3   1\nM  END\n", {0, -2, 1, 0}},
+      {"same record twice", "M  CHG  2   3   1   3  -1\nM  END\n", {0, 0, -1, 0}},
       {"other properties", "M  ISO  1   1  13\nM  RAD  1   2   2\n\n   \nM  END\n", {0, 0, 0, 0}},
       // Reading ends at the molecule's M  END: a later molecule's charges are its own
       {"after M END", "M  END\n$$$$\n\n\n\n  0  0\nM  CHG  1   3  -1\nM  END\n", {0, 0, 0, 0}},
       {"after $$$$ without M END", "$$$$\nM  CHG  1   3  -1\n", {0, 0, 0, 0}},
       // Words longer than 20 characters outside the charge records change nothing
       {"long words elsewhere", "M  ALS   1  2 F C   N   123456789012345678901\nM  END\n", {0, 0, 0, 0}},
-      {"M CHG not first", "A  CHG  1   1   1\nM  XCHG 1   1   1\n", {0, 0, 0, 0}},
-      {"signed charges", "M  CHG  3   1  +1   2  -2   4  +3\n", {1, -2, 0, 3}},
+      {"M CHG not first", "A  CHG  1   1   1\nM  XCHG 1   1   1\nM  END\n", {0, 0, 0, 0}},
+      {"signed charges", "M  CHG  3   1  +1   2  -2   4  +3\nM  END\n", {1, -2, 0, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +192,7 @@ TEST(ReadMolV2000, CountsLineFields) {
   for (int i = 1; i <= 6; ++i) benzene += "    1.0000    2.0000    3.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n";
   for (int i = 1; i <= 6; ++i)
     benzene += "  " + std::to_string(i) + "  " + std::to_string(i % 6 + 1) + "  " + std::to_string(1 + i % 2) + "\n";
+  benzene += "M  END\n";
   Molecule m;
   m.read_text("benzene.mol", benzene);
   EXPECT_EQ(m.nat, 6);
@@ -230,7 +232,8 @@ TEST(ReadMolV2000, RecordsThatDoNotFollowTheColumns) {
   const std::string text = "t\n\n\n2 1\n"
                            "-1000.0000-1000.0000 2000.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
                            "0.5 1.5D0 -2 Na 0 3\n"
-                           "1 2 1\n";
+                           "1 2 1\n"
+                           "M  END\n";
   Molecule m;
   m.read_text("handwritten.mol", text);
   EXPECT_EQ(m.nat, 2);
@@ -269,12 +272,18 @@ TEST(ReadMolV2000, TwoMoleculesOfOneFileAreReadOneAfterTheOther) {
   const std::string second = "second\n OpenBabel\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
                              "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
                              "M  CHG  1   1   1\nM  END\n";
+  // A third molecule whose name line is blank: the record after "M  END" is its first.
+  const std::string third = "\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n0 0 0 K\nM  END\n";
   const std::string path = temp_path("two.mol");
-  put_file(path, first + second);
+  put_file(path, first + second + third);
   OpenUnit u(mol_unit, path);
-  Molecule a, b;
+  Molecule a, b, c;
   read_mol_v2000(mol_unit, a.nat, a.title, a.sloc, a.xloc, a.yloc, a.zloc, a.chargeat, a.nbonds, a.tbondsloc, a.bound);
   read_mol_v2000(mol_unit, b.nat, b.title, b.sloc, b.xloc, b.yloc, b.zloc, b.chargeat, b.nbonds, b.tbondsloc, b.bound);
+  read_mol_v2000(mol_unit, c.nat, c.title, c.sloc, c.xloc, c.yloc, c.zloc, c.chargeat, c.nbonds, c.tbondsloc, c.bound);
+  EXPECT_EQ(c.title, std::string(80, ' '));
+  EXPECT_EQ(c.nat, 1);
+  EXPECT_EQ(c.sloc(1), "K   ");
   EXPECT_EQ(a.nat, 2);
   EXPECT_EQ(a.chargeat(1), -1);
   EXPECT_EQ(a.chargeat(2), 0);
@@ -282,6 +291,114 @@ TEST(ReadMolV2000, TwoMoleculesOfOneFileAreReadOneAfterTheOther) {
   EXPECT_EQ(b.nat, 1);
   EXPECT_EQ(b.sloc(1), "Na  ");
   EXPECT_EQ(b.chargeat(1), 1);
+}
+
+// An SD file: each molecule's "M  END" is followed by data items ("> <NAME>", its value lines, a
+// blank line) and "$$$$". Each read passes over them, so the next read takes the next molecule;
+// values that look like records of the format change nothing.
+TEST(ReadMolV2000, SdFileIsReadMoleculeByMolecule) {
+  const std::string water = "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                            "    0.9572    0.0000    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                            "   -0.2400    0.9266    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                            "  1  2  1  0  0  0  0\n"
+                            "  1  3  1  0  0  0  0\n";
+  const std::string text = "962\n  -OEChem-03012412003D\n\n  3  2  0     0  0  0  0  0  0999 V2000\n" + water +
+                           "M  END\n"
+                           "> <PUBCHEM_COMPOUND_CID>\n962\n\n"
+                           "> <PUBCHEM_CONFORMER_RMSD>\n0.4\n\n"
+                           "> <NOTES>\nM  CHG  1   1  -1\nM  END\n  1  0  0  0  0  0  0  0  0  0999 V2000\n\n"
+                           "$$$$\n"
+                           // A molecule with a blank name and no data items.
+                           "\n  RDKit          3D\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+                           "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "M  CHG  1   1   1\nM  END\n$$$$\n"
+                           // A data header as RDKit writes it; the file ends without "$$$$".
+                           "hydroxide\n\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                           "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "    0.9700    0.0000    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                           "  1  2  1  0\nM  CHG  1   1  -1\nM  END\n>  <name>  (3) \nhydroxide\n\n";
+  const std::string path = temp_path("three.sdf");
+  put_file(path, text);
+  OpenUnit u(mol_unit, path);
+  Molecule m[3];
+  for (Molecule& x : m)
+    read_mol_v2000(mol_unit, x.nat, x.title, x.sloc, x.xloc, x.yloc, x.zloc, x.chargeat, x.nbonds, x.tbondsloc,
+                   x.bound);
+  EXPECT_EQ(m[0].title, platform::fixed("962", 80));
+  EXPECT_EQ(m[0].nat, 3);
+  EXPECT_EQ(m[0].nbonds, 2);
+  EXPECT_DOUBLE_EQ(m[0].yloc(3), 0.9266);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(m[0].chargeat(i), 0) << "atom " << i;
+  EXPECT_EQ(m[1].title, std::string(80, ' '));
+  EXPECT_EQ(m[1].nat, 1);
+  EXPECT_EQ(m[1].sloc(1), "Na  ");
+  EXPECT_EQ(m[1].chargeat(1), 1);
+  EXPECT_EQ(m[2].title, platform::fixed("hydroxide", 80));
+  EXPECT_EQ(m[2].nat, 2);
+  EXPECT_EQ(m[2].chargeat(1), -1);
+  EXPECT_TRUE(m[2].bound(2, 1));
+  // The file is read to its end: a further read stops, saying a molecule was expected.
+  Molecule more;
+  EXPECT_STOP(read_mol_v2000(mol_unit, more.nat, more.title, more.sloc, more.xloc, more.yloc, more.zloc,
+                             more.chargeat, more.nbonds, more.tbondsloc, more.bound),
+              2, "three.sdf' ends after line 42: expected the header block of a molecule");
+}
+
+// The two sample molecules as one SD file, each with data items: read one after the other, each
+// gives what it gives alone.
+TEST(ReadMolV2000, SamplesAsOneSdFile) {
+  SKIP_WITHOUT_SAMPLES();
+  const auto contents = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string culgi = test_support::sample("/culgi_09.mol"), ethane = test_support::sample("/ethane.mol");
+  const std::string path = temp_path("samples.sdf");
+  put_file(path, contents(culgi) + "> <ID>\nculgi_09\n\n> <SOURCE>\nOpen Babel\n\n$$$$\n" + contents(ethane) +
+                     "> <ID>\nethane\n\n$$$$\n");
+  Molecule alone[2];
+  alone[0].read_from(culgi);
+  alone[1].read_from(ethane);
+  OpenUnit u(mol_unit, path);
+  for (const Molecule& expected : alone) {
+    Molecule m;
+    read_mol_v2000(mol_unit, m.nat, m.title, m.sloc, m.xloc, m.yloc, m.zloc, m.chargeat, m.nbonds, m.tbondsloc,
+                   m.bound);
+    EXPECT_EQ(m.title, expected.title);
+    ASSERT_EQ(m.nat, expected.nat);
+    ASSERT_EQ(m.nbonds, expected.nbonds);
+    for (int i = 1; i <= m.nat; ++i) {
+      EXPECT_EQ(m.sloc(i), expected.sloc(i));
+      EXPECT_EQ(m.zloc(i), expected.zloc(i));
+      EXPECT_EQ(m.chargeat(i), expected.chargeat(i));
+    }
+    for (int k = 1; k <= m.nbonds; ++k) EXPECT_EQ(m.tbondsloc(k, 2), expected.tbondsloc(k, 2));
+  }
+}
+
+// A failure in a molecule after data items names the line of the file.
+TEST(ReadMolV2000, FailureAfterDataItemsNamesTheLineOfTheFile) {
+  const std::string path = temp_path("bad.sdf");
+  put_file(path, chain4 + "M  END\n> <ID>\n1\n\n$$$$\n" + header(2, 1) + "0 0 0 C\n1 0 0 C\n  1  2  9\nM  END\n$$$$\n");
+  OpenUnit u(mol_unit, path);
+  Molecule a, b;
+  read_mol_v2000(mol_unit, a.nat, a.title, a.sloc, a.xloc, a.yloc, a.zloc, a.chargeat, a.nbonds, a.tbondsloc, a.bound);
+  EXPECT_STOP(read_mol_v2000(mol_unit, b.nat, b.title, b.sloc, b.xloc, b.yloc, b.zloc, b.chargeat, b.nbonds,
+                             b.tbondsloc, b.bound),
+              2, "bad.sdf', line 23: expected a bond type from 1 to 8 for bond 1, found 9 in: '  1  2  9'");
+}
+
+// A failure in a later molecule of a file names the line of the file.
+TEST(ReadMolV2000, FailureInALaterMoleculeNamesTheLineOfTheFile) {
+  const std::string path = temp_path("later.mol");
+  put_file(path, chain4 + "M  END\n" + "second\n\n\n  1  0\n0 nan 0 C\nM  END\n");
+  OpenUnit u(mol_unit, path);
+  Molecule a, b;
+  read_mol_v2000(mol_unit, a.nat, a.title, a.sloc, a.xloc, a.yloc, a.zloc, a.chargeat, a.nbonds, a.tbondsloc, a.bound);
+  EXPECT_STOP(read_mol_v2000(mol_unit, b.nat, b.title, b.sloc, b.xloc, b.yloc, b.zloc, b.chargeat, b.nbonds,
+                             b.tbondsloc, b.bound),
+              2, "later.mol', line 17: expected the y coordinate of atom 1 (a finite number), found 'nan' in: "
+                 "'0 nan 0 C'");
 }
 
 // Counts that cannot be right stop before any array is created, naming the file and the line.
@@ -328,7 +445,7 @@ TEST(ReadMolV2000, EmptyMolecule) {
 
 TEST(ReadMolV2000, BondOfAnAtomToItself) {
   Molecule m;
-  m.read_text("self.mol", header(2, 1) + "0 0 0 H\n1 0 0 H\n  2  2  1\n");
+  m.read_text("self.mol", header(2, 1) + "0 0 0 H\n1 0 0 H\n  2  2  1\nM  END\n");
   EXPECT_TRUE(m.bound(2, 2));
   EXPECT_EQ(m.bonded_pairs(), 1);
 }
@@ -354,7 +471,7 @@ TEST(ReadMolV2000, TitleLengths) {
     SCOPED_TRACE(c.name);
     Molecule m;
     m.title = std::string(c.length, 'x');
-    m.read_text("title.mol", c.record + "\n\n\n  0  0\n");
+    m.read_text("title.mol", c.record + "\n\n\n  0  0\nM  END\n");
     EXPECT_EQ(m.title, c.expected);
   }
 }
@@ -386,25 +503,97 @@ TEST(ReadMolV2000, OutputArrayAlreadyCreated) {
   }
 }
 
-TEST(ReadMolV2000, BondAtomOutsideTheMolecule) {
+// A bond of an atom outside 1..nat, or of a type outside the format's 1..8, stops the run naming
+// the file, the line and the record (the second atom is tested first).
+TEST(ReadMolV2000, BondsOutsideTheMoleculeOrTheFormat) {
   struct Case {
     const char* name;
     std::string bond;
-    std::string message;
+    std::string problem;
   };
   const std::vector<Case> cases = {
-      {"second atom", "  1  7  1\n", "Index '7' of dimension 2 of array 'bound' above upper bound of 2"},
-      {"first atom", "  0  2  1\n", "Index '0' of dimension 1 of array 'bound' below lower bound of 1"},
-      // Both tested, the second first.
-      {"both atoms", "  5  9  1\n", "Index '9' of dimension 2 of array 'bound'"},
-      // Atom numbers of 100 or more touch: one number for the first atom.
+      {"second atom", "  1  7  1", "expected the atoms of bond 1 among atoms 1 to 2, found atom 7 in"},
+      {"first atom", "  0  2  1", "expected the atoms of bond 1 among atoms 1 to 2, found atom 0 in"},
+      {"both atoms", "  5  9  1", "expected the atoms of bond 1 among atoms 1 to 2, found atom 9 in"},
+      {"negative atom", "1 -2 1", "expected the atoms of bond 1 among atoms 1 to 2, found atom -2 in"},
       // Atom numbers of 100 or more touch: read by their columns.
-      {"touching atoms", "100101  1  0  0\n", "Index '101' of dimension 2 of array 'bound' above upper bound of 2"},
+      {"touching atoms", "100101  1  0  0", "expected the atoms of bond 1 among atoms 1 to 2, found atom 101 in"},
+      {"type 0", "  1  2  0  0  0  0", "expected a bond type from 1 to 8 for bond 1, found 0 in"},
+      {"type 9", "  1  2  9  0  0  0", "expected a bond type from 1 to 8 for bond 1, found 9 in"},
+      {"negative type", "  1  2 -1", "expected a bond type from 1 to 8 for bond 1, found -1 in"},
+      {"huge type", "1 2 2000000000", "expected a bond type from 1 to 8 for bond 1, found 2000000000 in"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Molecule m;
-    EXPECT_STOP(m.read_text("badbond.mol", header(2, 1) + "0 0 0 C\n1 0 0 C\n" + c.bond), 2, c.message);
+    EXPECT_STOP(m.read_text("badbond.mol", header(2, 1) + "0 0 0 C\n1 0 0 C\n" + c.bond + "\nM  END\n"), 2,
+                "badbond.mol', line 7: " + c.problem + ": '" + c.bond + "'");
+    EXPECT_FALSE(m.bound.allocated());
+  }
+  // Every type of the format is stored as read.
+  std::string text = header(2, 8) + "0 0 0 C\n1 0 0 C\n";
+  for (int type = 1; type <= 8; ++type) text += "  1  2" + std::string("  ") + std::to_string(type) + "  0\n";
+  Molecule m;
+  m.read_text("types.mol", text + "M  END\n");
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(m.tbondsloc(k, 3), k);
+  EXPECT_EQ(m.bonded_pairs(), 2);
+}
+
+// A file that ends before the molecule's M  END has lost its end (and any charge records there):
+// it stops the run naming the file and its last line. A "$$$$" closes a molecule of an SD file.
+TEST(ReadMolV2000, FileEndingBeforeMEnd) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int lines;
+  };
+  const std::vector<Case> cases = {
+      {"after the bond block", chain4, 11},
+      {"after a charge record", chain4 + "M  CHG  1   1  -1\n", 12},
+      {"after other properties", chain4 + "M  ISO  1   1  13\n\n", 13},
+      {"after the atom block", header(1, 0) + "0 0 0 C\n", 5},
+      {"after the counts line", header(0, 0), 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Molecule m;
+    EXPECT_STOP(m.read_text("cut.mol", c.text), 2,
+                "cut.mol' ends after line " + std::to_string(c.lines) + ": expected the \"M  END\" line");
+  }
+  Molecule sd;
+  sd.read_text("closed.sdf", chain4 + "M  CHG  1   1  -1\n$$$$\n");
+  EXPECT_EQ(sd.chargeat(1), -1);
+}
+
+// The counts line of a writer carries the version tag in columns 35-39: a count missing or doubled
+// moves it, and the counts would be the wrong fields (ethane without its atom count would be read
+// as 7 atoms and 0 bonds).
+TEST(ReadMolV2000, CountsLineOutOfItsColumns) {
+  const std::vector<std::string> lines = {
+      "  7  0  0  0  0  0  0  0  0999 V2000",        // the atom count of "  8  7 ..." removed
+      "  8  0  0  0  0  0  0  0  0999 V2000",        // the bond count removed
+      "  8  7  7  0  0  0  0  0  0  0  0999 V2000",  // a count doubled
+      "  8  7  0  0  0  0  0  0  0  0999V2000",
+      "  a  7  0  0  0  0  0  0  0  0999 V2000",     // the tag in place, a count unreadable
+      "      7  0  0  0  0  0  0  0  0999 V2000",
+  };
+  for (const std::string& counts : lines) {
+    SCOPED_TRACE(counts);
+    Molecule m;
+    EXPECT_STOP(m.read_text("counts.mol", "ethane\n\n\n" + counts + "\n"), 2,
+                "counts.mol', line 4: expected the counts line in its columns: atoms in 1-3, bonds in 4-6, V2000 in "
+                "35-39: '" + counts + "'");
+    EXPECT_FALSE(m.xloc.allocated());
+  }
+  // Other writers' forms of the line: blank obsolete fields, a lower-case tag, fields after it.
+  for (const std::string counts : {"  2  1  0     0  0            999 V2000", "  2  1  0  0  0  0  0  0  0  0999 v2000",
+                                   "  2  1  0  0  0  0  0  0  0  0  1 V2000 extra"}) {
+    SCOPED_TRACE(counts);
+    Molecule m;
+    m.read_text("forms.mol", "t\n\n\n" + counts + "\n0 0 0 C\n1 0 0 O\n  1  2  2\nM  END\n");
+    EXPECT_EQ(m.nat, 2);
+    EXPECT_EQ(m.nbonds, 1);
+    EXPECT_EQ(m.tbondsloc(1, 3), 2);
   }
 }
 
@@ -434,8 +623,10 @@ TEST(ReadMolV2000, BadChargeRecords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Molecule m;
+    // A record of more than 200 characters is quoted by its first 200.
+    const std::string quoted = c.record.size() <= 200 ? c.record : c.record.substr(0, 200) + "...";
     EXPECT_STOP(m.read_text("badcharge.mol", chain4 + c.record + "\nM  END\n"), 2,
-                "badcharge.mol', line 12: " + c.problem + ": \"" + c.record + "\"");
+                "badcharge.mol', line 12: " + c.problem + ": '" + quoted + "'");
   }
 }
 
@@ -450,6 +641,8 @@ TEST(ReadMolV2000, ChargeRecordOfManyPairs) {
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(m.chargeat(i), expected[i - 1]) << "atom " << i;
 }
 
+// Records that are missing or cannot be read stop the run naming the file, the line, what was
+// expected and the record.
 TEST(ReadMolV2000, MissingOrUnreadableRecords) {
   struct Case {
     const char* name;
@@ -457,21 +650,77 @@ TEST(ReadMolV2000, MissingOrUnreadableRecords) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"empty file", "", "End of file"},
-      {"no counts line", "t\n\n\n", "End of file in the counts line: unit 23, file '"},
-      {"unreadable count", "t\n\n\n  a  1\n", "line 4: cannot read the atom and bond counts: \"a  1\""},
-      {"short atom block", header(2, 0) + "0 0 0 C\n", "End of file in the atom block"},
+      {"empty file", "", "short.mol' is empty: expected the header block of a molecule"},
+      {"name line only", "t\n", "short.mol' ends after line 1: expected the program line of the header block"},
+      {"no counts line", "t\n\n\n", "short.mol' ends after line 3: expected the counts line"},
+      {"unreadable count", "t\n\n\n  a  1\n", "short.mol', line 4: expected the atom and bond counts: '  a  1'"},
+      {"one count", "t\n\n\n  8\n", "short.mol', line 4: expected the atom and bond counts: '  8'"},
+      {"short atom block", header(2, 0) + "0 0 0 C\n", "short.mol' ends after line 5: expected the record of atom 2"},
       {"unreadable coordinate", header(1, 0) + "0 x 0 C\n",
-       "line 5: cannot read the coordinates and the symbol of an atom: \"0 x 0 C\""},
-      {"short bond block", header(2, 2) + "0 0 0 C\n1 0 0 C\n  1  2  1\n", "End of file in the bond block"},
+       "short.mol', line 5: expected the y coordinate of atom 1 (a finite number), found 'x' in: '0 x 0 C'"},
+      {"no symbol", header(1, 0) + "0 0 0\n",
+       "short.mol', line 5: expected the coordinates and the element symbol of atom 1: '0 0 0'"},
+      {"short bond block", header(2, 2) + "0 0 0 C\n1 0 0 C\n  1  2  1\n",
+       "short.mol' ends after line 7: expected the record of bond 2"},
       {"unreadable bond", header(2, 1) + "0 0 0 C\n1 0 0 C\n  1  x  1\n",
-       "line 7: cannot read the two atoms and the type of a bond: \"1  x  1\""},
+       "short.mol', line 7: expected the two atoms and the type of bond 1: '  1  x  1'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Molecule m;
-    EXPECT_STOP(m.read_text("short.mol", c.text), 2, c.message);
+    EXPECT_STOP(m.read_text("short.mol", c.text), 2, "MOL V2000 unit 23, file '");
+    Molecule again;
+    EXPECT_STOP(again.read_text("short.mol", c.text), 2, c.message);
   }
+}
+
+// A coordinate must be a finite number: NaN, an infinity or a value beyond the range of a double
+// stops the run naming the file, the line and the text, whether the record follows the columns or
+// is read by its words.
+TEST(ReadMolV2000, CoordinatesThatAreNotFiniteNumbers) {
+  struct Case {
+    std::string atom;
+    std::string problem;
+  };
+  const std::string tail = "   0  0  0  0  0  0  0  0  0  0  0  0";
+  const std::vector<Case> cases = {
+      {"       nan    0.0000    0.0000 C" + tail, "x coordinate of atom 2 (a finite number), found 'nan'"},
+      {"    0.0000       NaN    0.0000 C" + tail, "y coordinate of atom 2 (a finite number), found 'NaN'"},
+      {"    0.0000    0.0000       inf C" + tail, "z coordinate of atom 2 (a finite number), found 'inf'"},
+      {"    0.0000    0.0000     1e999 C" + tail, "z coordinate of atom 2 (a finite number), found '1e999'"},
+      {"   -1.0d999    0.0000    0.0000 C", "x coordinate of atom 2 (a finite number), found '-1.0d999'"},
+      {"0 0 -inf C", "z coordinate of atom 2 (a finite number), found '-inf'"},
+      {"0 -nan 0 C", "y coordinate of atom 2 (a finite number), found '-nan'"},
+      {"1E+999 0 0 C", "x coordinate of atom 2 (a finite number), found '1E+999'"},
+      {"0 0 +Infinity Na", "z coordinate of atom 2 (a finite number), found '+Infinity'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.atom);
+    Molecule m;
+    EXPECT_STOP(m.read_text("nonfinite.mol", header(2, 0) + "0 0 0 C\n" + c.atom + "\nM  END\n"), 2,
+                "nonfinite.mol', line 6: expected the " + c.problem + " in: '" + c.atom + "'");
+  }
+}
+
+// CR LF line ends give the values of LF ones.
+TEST(ReadMolV2000, WindowsLineEnds) {
+  std::string crlf;
+  for (const char ch : chain4 + "M  CHG  1   2  -1\nM  END\n")
+    crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  Molecule lf, windows;
+  lf.read_text("lf.mol", chain4 + "M  CHG  1   2  -1\nM  END\n");
+  windows.read_text("crlf.mol", crlf);
+  EXPECT_EQ(windows.title, lf.title);
+  EXPECT_EQ(windows.nat, 4);
+  EXPECT_EQ(windows.nbonds, 3);
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(windows.sloc(i), lf.sloc(i));
+    EXPECT_EQ(windows.xloc(i), lf.xloc(i));
+    EXPECT_EQ(windows.zloc(i), lf.zloc(i));
+    EXPECT_EQ(windows.chargeat(i), lf.chargeat(i));
+  }
+  EXPECT_EQ(windows.chargeat(2), -1);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(windows.tbondsloc(k, 3), lf.tbondsloc(k, 3));
 }
 
 }  // namespace

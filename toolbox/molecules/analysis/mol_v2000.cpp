@@ -1,10 +1,9 @@
 #include "toolbox/molecules/analysis/mol_v2000.hpp"
 
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <source_location>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -14,100 +13,72 @@
 #include "platform/io.hpp"
 #include "platform/record_stream.hpp"
 #include "platform/stop.hpp"
-#include "platform/text.hpp"
 #include "platform/units.hpp"
 #include "toolbox/text/console.hpp"
+#include "toolbox/text/fixed_columns.hpp"
+#include "toolbox/text/line_reader.hpp"
 
 namespace toolbox_molecules {
 
 using platform::Array;
+using toolbox_abc::column_value;
+using toolbox_abc::columns;
+using toolbox_abc::Fields;
+using toolbox_abc::parse_int;
+using toolbox_abc::parse_real;
+using toolbox_abc::upcase;
 
 namespace {
 
-constexpr int property_columns = 300;  // a property record is read as this many columns
+constexpr std::size_t property_columns = 300;  // a property record is read as this many columns
 
 // Shortest records the blocks can hold ("0 0 0 C" for an atom, "1 2 1" for a bond): a count that
 // asks for more than the file's size allows is refused before any array is created.
 constexpr std::int64_t shortest_atom_record = 7;
 constexpr std::int64_t shortest_bond_record = 5;
 
-bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; }
+constexpr int max_v2000_count = 999;  // three columns a count
+constexpr int max_bond_type = 8;      // 1 single, 2 double, 3 triple, 4 aromatic, 5 to 8 query types
+constexpr std::size_t tag_column = 35;  // the "V2000" of the counts line, in columns 35-39
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
+// A failure quotes at most this many characters of a record.
+constexpr std::size_t shown_text = 200;
 
-// Columns first..first+width-1 (1-based) of a record, blank beyond its end.
-std::string_view columns(std::string_view record, std::size_t first, std::size_t width) {
-  if (record.size() < first) return {};
-  return record.substr(first - 1, width);
-}
-
-std::optional<int> integer_of(std::string_view text) {
-  text = trimmed(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// A real as a MOL file writes it; a Fortran exponent letter D is taken as E.
-std::optional<double> real_of(std::string_view text) {
-  text = trimmed(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.size() > 64) return std::nullopt;
-  std::string copy(text);
-  for (char& ch : copy)
-    if (ch == 'd' || ch == 'D') ch = 'e';
-  double value = 0.0;
-  const auto [end, ec] = std::from_chars(copy.data(), copy.data() + copy.size(), value);
-  if (ec != std::errc() || end != copy.data() + copy.size()) return std::nullopt;
-  return value;
-}
-
-// Blank- or comma-separated words of a record.
-std::vector<std::string_view> words_of(std::string_view record) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < record.size()) {
-    while (i < record.size() && (is_blank(record[i]) || record[i] == ',')) ++i;
-    const std::size_t start = i;
-    while (i < record.size() && !is_blank(record[i]) && record[i] != ',') ++i;
-    if (i > start) words.push_back(record.substr(start, i - start));
-  }
-  return words;
-}
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& ch : u)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return u;
-}
-
-// The records of the unit, with failures that name the file, the line and the text.
-class MolRecords {
+// The records of one molecule, read through the line reader. Failures name the file and the line
+// as the unit counts them (a molecule of an SD file starts after the records of the ones before
+// it), say what was expected and quote the record: "MOL V2000 unit 23, file 'x.sdf', line 14:
+// <problem>: '<record>'".
+class MolLines {
  public:
-  explicit MolRecords(int unit) : in_(platform::unit_stream(unit)), unit_(unit) {}
+  explicit MolLines(int unit) : in_(unit, "MOL V2000"), stream_(platform::unit_stream(unit)), unit_(unit) {}
 
-  // The next record; the end of the file stops the run naming what was being read.
-  std::string_view next(std::string_view what) {
+  // The next record (carriage return removed); false at the end of the file.
+  bool next(std::string_view& record) { return in_.next(record); }
+  // Makes the record last returned the next one again.
+  void back() { in_.back(); }
+  // The next record, which must exist: the end of the file stops the run saying what was expected.
+  std::string_view need(std::string_view expected) {
     std::string_view record;
-    if (!in_.next_record(record)) platform::runtime_stop("End of file in the " + std::string(what) + ": " + in_.describe_end());
+    if (!in_.next(record)) fail_at_end(expected);
     return record;
   }
-  // The next record, or nothing at the end of the file.
-  std::optional<std::string_view> next_if_any() {
+  // The same, the expectation being "<expected> <number>" (built only when the file ends).
+  std::string_view need(std::string_view expected, int number) {
     std::string_view record;
-    if (!in_.next_record(record)) return std::nullopt;
+    if (!in_.next(record)) fail_at_end(std::string(expected) + " " + std::to_string(number));
     return record;
   }
-  [[noreturn]] void fail(const std::string& problem, std::string_view record) const {
-    platform::runtime_stop(in_.describe_at() + ": " + problem + ": \"" + std::string(trimmed(record)) + "\"");
+  [[noreturn]] void fail(std::string_view problem, std::string_view text) const {
+    const std::string shown =
+        text.size() <= shown_text ? std::string(text) : std::string(text.substr(0, shown_text)) + "...";
+    platform::runtime_stop("MOL V2000 " + stream_.describe() + ", line " + std::to_string(stream_.line()) + ": " +
+                           std::string(problem) + ": '" + shown + "'");
+  }
+  [[noreturn]] void fail_at_end(std::string_view expected) const {
+    const int lines = stream_.line();
+    platform::runtime_stop("MOL V2000 " + stream_.describe() +
+                           (lines == 0 ? " is empty" : " ends after line " + std::to_string(lines)) +
+                           ": expected " + std::string(expected));
   }
   // Bytes of the file on the unit, when known.
   std::optional<std::int64_t> file_bytes() const {
@@ -118,41 +89,60 @@ class MolRecords {
   }
 
  private:
-  platform::RecordStream& in_;
+  toolbox_abc::LineReader in_;
+  const platform::RecordStream& stream_;
   int unit_;
 };
 
+// A record read by its words: commas separate them as blanks do.
+std::string commas_as_blanks(std::string_view record) {
+  std::string text(record);
+  std::replace(text.begin(), text.end(), ',', ' ');
+  return text;
+}
+
+// The record that closes a molecule of an SD file.
+bool ends_sd_record(std::string_view record) {
+  Fields words(record);
+  return words.next() == "$$$$" && words.count_left() == 0;
+}
+
 // Counts line "aaabbblllfffcccsssxxxrrrpppiiimmmvvvvvv": atoms in columns 1-3 and bonds in columns
-// 4-6, which touch once a count reaches 100 (column 7 then starts the next field, blank in every
-// writer's files). A hand-written line whose first two values do not stand in those columns is
-// read by its words.
-std::string read_counts(MolRecords& in, int& nat, int& nbonds) {
-  const std::string record(in.next("counts line"));
-  if (upper(record).find("V3000") != std::string::npos)
+// 4-6, which touch once a count reaches 100, and the version tag "V2000" in columns 35-39. A line
+// with the tag follows the columns, so a tag elsewhere means a field is missing or doubled. A line
+// without it whose first two values do not stand in their columns (a hand-written file) is read
+// by its words.
+std::string read_counts(MolLines& in, int& nat, int& nbonds) {
+  const std::string record(in.need("the counts line"));
+  const std::string capitals = upcase(record);
+  if (capitals.find("V3000") != std::string::npos)
     in.fail("a V3000 connection table, which this reader does not read", record);
-  const auto fixed_atoms = integer_of(columns(record, 1, 3));
-  const auto fixed_bonds = integer_of(columns(record, 4, 3));
-  if (fixed_atoms && fixed_bonds && (record.size() <= 6 || is_blank(record[6]))) {
-    nat = *fixed_atoms;
-    nbonds = *fixed_bonds;
+  const auto fixed_atoms = parse_int(column_value(record, 1, 3));
+  const auto fixed_bonds = parse_int(column_value(record, 4, 3));
+  const std::size_t tag = capitals.find("V2000");
+  if (tag != std::string::npos) {
+    if (tag != tag_column - 1 || !fixed_atoms || !fixed_bonds)
+      in.fail("expected the counts line in its columns: atoms in 1-3, bonds in 4-6, V2000 in 35-39", record);
+  } else if (!fixed_atoms || !fixed_bonds || !toolbox_abc::is_blank(columns(record, 7, 1))) {
+    const std::string text = commas_as_blanks(record);
+    Fields words(text);
+    const auto free_atoms = parse_int(words.next());
+    const auto free_bonds = parse_int(words.next());
+    if (!free_atoms || !free_bonds) in.fail("expected the atom and bond counts", record);
+    nat = *free_atoms;
+    nbonds = *free_bonds;
     return record;
   }
-  const auto words = words_of(record);
-  const auto free_atoms = words.size() >= 2 ? integer_of(words[0]) : std::nullopt;
-  const auto free_bonds = words.size() >= 2 ? integer_of(words[1]) : std::nullopt;
-  if (!free_atoms || !free_bonds) in.fail("cannot read the atom and bond counts", record);
-  nat = *free_atoms;
-  nbonds = *free_bonds;
+  nat = *fixed_atoms;
+  nbonds = *fixed_bonds;
   return record;
 }
 
-constexpr int max_v2000_count = 999;
-
 // Refuses counts that are negative, beyond what the layout's fields hold, or beyond what the rest
 // of the file can hold.
-void check_counts(MolRecords& in, std::string_view record, int nat, int nbonds) {
+void check_counts(const MolLines& in, std::string_view record, int nat, int nbonds) {
   if (nat < 0 || nbonds < 0)
-    in.fail("negative count of " + std::string(nat < 0 ? "atoms " + std::to_string(nat) : "bonds " + std::to_string(nbonds)),
+    in.fail("negative count of " + (nat < 0 ? "atoms " + std::to_string(nat) : "bonds " + std::to_string(nbonds)),
             record);
   // Three columns a count: a V2000 table holds at most 999 of each (a larger count, possible only
   // on a hand-written line read by its words, would ask for an atoms-by-atoms table beyond any
@@ -184,81 +174,111 @@ int charge_of_code(int code) {
   }
 }
 
+// A coordinate of atom `atom` read from a word: a finite number, or a stop quoting the word.
+double coordinate_word(const MolLines& in, std::string_view record, std::string_view word, char axis, int atom) {
+  const auto value = parse_real(word);
+  if (!value)
+    in.fail(std::string("expected the ") + axis + " coordinate of atom " + std::to_string(atom) +
+                " (a finite number), found '" + std::string(word) + "' in",
+            record);
+  return *value;
+}
+
 // Atom record "xxxxx.xxxxyyyyy.yyyyzzzzz.zzzz aaaddcccssshhh...": coordinates in columns 1-10,
 // 11-20 and 21-30, symbol in 32-34, charge code in 37-39. A record that does not follow the
 // columns is read by its words: x, y, z, symbol, and mass difference and charge code if present.
-void read_atom(MolRecords& in, std::string_view record, double& x, double& y, double& z, std::string& symbol,
-               int& code) {
-  const auto cx = real_of(columns(record, 1, 10));
-  const auto cy = real_of(columns(record, 11, 10));
-  const auto cz = real_of(columns(record, 21, 10));
-  const std::string_view csym = trimmed(columns(record, 32, 3));
-  const bool by_columns = cx && cy && cz && record.size() >= 32 && is_blank(record[30]) && !csym.empty() &&
-                          csym.find(' ') == std::string_view::npos;
+// A coordinate that is not a finite number stops the run.
+void read_atom(const MolLines& in, std::string_view record, int atom, double& x, double& y, double& z,
+               std::string& symbol, int& code) {
+  const auto cx = parse_real(column_value(record, 1, 10));
+  const auto cy = parse_real(column_value(record, 11, 10));
+  const auto cz = parse_real(column_value(record, 21, 10));
+  const std::string_view csym = column_value(record, 32, 3);
+  const bool by_columns = cx && cy && cz && record.size() >= 32 && toolbox_abc::is_blank(columns(record, 31, 1)) &&
+                          !csym.empty() && csym.find(' ') == std::string_view::npos;
+  std::string text;
   std::string_view sym;
   if (by_columns) {
     x = *cx, y = *cy, z = *cz;
     sym = csym;
-    code = integer_of(columns(record, 37, 3)).value_or(0);
+    code = parse_int(column_value(record, 37, 3)).value_or(0);
   } else {
-    const auto words = words_of(record);
-    const auto wx = words.size() >= 4 ? real_of(words[0]) : std::nullopt;
-    const auto wy = words.size() >= 4 ? real_of(words[1]) : std::nullopt;
-    const auto wz = words.size() >= 4 ? real_of(words[2]) : std::nullopt;
-    if (!wx || !wy || !wz) in.fail("cannot read the coordinates and the symbol of an atom", record);
-    x = *wx, y = *wy, z = *wz;
-    sym = words[3];
-    code = words.size() >= 6 ? integer_of(words[5]).value_or(0) : 0;
+    text = commas_as_blanks(record);
+    Fields words(text);
+    if (words.count_left() < 4)
+      in.fail("expected the coordinates and the element symbol of atom " + std::to_string(atom), record);
+    x = coordinate_word(in, record, words.next(), 'x', atom);
+    y = coordinate_word(in, record, words.next(), 'y', atom);
+    z = coordinate_word(in, record, words.next(), 'z', atom);
+    sym = words.next();
+    words.next();  // mass difference
+    code = parse_int(words.next()).value_or(0);
   }
   symbol.assign(4, ' ');
   symbol.replace(0, std::min<std::size_t>(4, sym.size()), sym.substr(0, 4));
 }
 
 // Bond record "111222tttsssxxxrrrccc": first atom, second atom, bond type, each in three columns;
-// a record that does not follow the columns is read by its words.
-void read_bond(MolRecords& in, std::string_view record, int& first, int& second, int& type) {
-  const auto c1 = integer_of(columns(record, 1, 3));
-  const auto c2 = integer_of(columns(record, 4, 3));
-  const auto c3 = integer_of(columns(record, 7, 3));
-  if (c1 && c2 && c3 && (record.size() <= 9 || is_blank(record[9]))) {
+// a record that does not follow the columns is read by its words. Both atoms must be atoms of the
+// molecule (the second is tested first) and the type one of the format's 1 to 8.
+void read_bond(const MolLines& in, std::string_view record, int bond, int nat, int& first, int& second,
+               int& type) {
+  const auto c1 = parse_int(column_value(record, 1, 3));
+  const auto c2 = parse_int(column_value(record, 4, 3));
+  const auto c3 = parse_int(column_value(record, 7, 3));
+  if (c1 && c2 && c3 && toolbox_abc::is_blank(columns(record, 10, 1))) {
     first = *c1, second = *c2, type = *c3;
-    return;
+  } else {
+    const std::string text = commas_as_blanks(record);
+    Fields words(text);
+    const auto w1 = parse_int(words.next());
+    const auto w2 = parse_int(words.next());
+    const auto w3 = parse_int(words.next());
+    if (!w1 || !w2 || !w3) in.fail("expected the two atoms and the type of bond " + std::to_string(bond), record);
+    first = *w1, second = *w2, type = *w3;
   }
-  const auto words = words_of(record);
-  const auto w1 = words.size() >= 3 ? integer_of(words[0]) : std::nullopt;
-  const auto w2 = words.size() >= 3 ? integer_of(words[1]) : std::nullopt;
-  const auto w3 = words.size() >= 3 ? integer_of(words[2]) : std::nullopt;
-  if (!w1 || !w2 || !w3) in.fail("cannot read the two atoms and the type of a bond", record);
-  first = *w1, second = *w2, type = *w3;
+  for (const int atom : {second, first})
+    if (atom < 1 || atom > nat)
+      in.fail("expected the atoms of bond " + std::to_string(bond) + " among atoms 1 to " + std::to_string(nat) +
+                  ", found atom " + std::to_string(atom) + " in",
+              record);
+  if (type < 1 || type > max_bond_type)
+    in.fail("expected a bond type from 1 to 8 for bond " + std::to_string(bond) + ", found " + std::to_string(type) +
+                " in",
+            record);
 }
 
 // A property record "M  CHG n a1 c1 ... an cn": its first two words, upper-cased, are M and CHG.
 bool first_words_are(std::string_view record, std::string_view w1, std::string_view w2) {
-  const auto words = words_of(record.substr(0, std::min<std::size_t>(record.size(), property_columns)));
-  return words.size() >= 2 && upper(words[0]) == w1 && upper(words[1]) == w2;
+  const std::string text = commas_as_blanks(columns(record, 1, property_columns));
+  Fields words(text);
+  return upcase(words.next()) == w1 && upcase(words.next()) == w2;
 }
 
 // Applies the charges of one charge record "M  CHG n a1 c1 ... an cn": n pairs of atom index and
 // charge; a later charge of an atom replaces an earlier one. The whole record is checked before a
 // charge is stored; a record that cannot be read stops the run naming the file, the line and the
 // record.
-void apply_charge_record(MolRecords& in, std::string_view record, Array<int>& chargeat) {
-  const auto words = words_of(record);
-  const auto npairs = words.size() >= 3 ? integer_of(words[2]) : std::nullopt;
+void apply_charge_record(const MolLines& in, std::string_view record, Array<int>& chargeat) {
+  const std::string text = commas_as_blanks(record);
+  Fields words(text);
+  words.next();
+  words.next();
+  const auto npairs = parse_int(words.next());
   if (!npairs) in.fail("M  CHG record without a readable number of pairs", record);
   if (*npairs < 0) in.fail("M  CHG record with a negative number of pairs " + std::to_string(*npairs), record);
-  const std::size_t present = (words.size() - 3) / 2;
-  if (static_cast<std::size_t>(*npairs) > present)
+  const int present = words.count_left() / 2;
+  if (*npairs > present)
     in.fail("M  CHG record announces " + std::to_string(*npairs) + " pairs of atom and charge and holds " +
                 std::to_string(present),
             record);
   const int nat = static_cast<int>(chargeat.extent());
   std::vector<std::pair<int, int>> pairs;
-  for (std::size_t p = 0; p < static_cast<std::size_t>(*npairs); ++p) {
-    const std::string_view atom_word = words[3 + 2 * p], charge_word = words[4 + 2 * p];
-    const auto atom = integer_of(atom_word);
-    const auto charge = integer_of(charge_word);
-    const std::string pair = "pair " + std::to_string(p + 1);
+  for (int p = 1; p <= *npairs; ++p) {
+    const std::string_view atom_word = words.next(), charge_word = words.next();
+    const auto atom = parse_int(atom_word);
+    const auto charge = parse_int(charge_word);
+    const std::string pair = "pair " + std::to_string(p);
     if (!atom) in.fail("M  CHG record: cannot read the atom index '" + std::string(atom_word) + "' of " + pair, record);
     if (!charge) in.fail("M  CHG record: cannot read the charge '" + std::string(charge_word) + "' of " + pair, record);
     if (*atom < 1 || *atom > nat)
@@ -270,32 +290,43 @@ void apply_charge_record(MolRecords& in, std::string_view record, Array<int>& ch
   for (const auto& [atom, charge] : pairs) chargeat(atom) = charge;
 }
 
+// After a molecule's "M  END": the data items of an SD file ("> <NAME>" lines and their values)
+// up to the "$$$$" that closes the molecule's record are passed over, so that the next read starts
+// at the next molecule. Any other record (the next molecule of a file without "$$$$" lines) is
+// left to be read again.
+void pass_over_data_items(MolLines& in) {
+  std::string_view record;
+  if (!in.next(record) || ends_sd_record(record)) return;
+  if (!toolbox_abc::starts_with_word(record, ">")) {
+    in.back();
+    return;
+  }
+  while (in.next(record))
+    if (ends_sd_record(record)) return;
+}
+
 // The property block up to this molecule's "M  END" (or the "$$$$" that closes a molecule of an SD
-// file, or the end of the file). Charge records set the charges; when there is none, the charge
-// codes of the atom block stand.
-void read_properties(MolRecords& in, Array<int>& chargeat, const std::vector<int>& block_charges) {
+// file), then the data items of an SD file. Charge records set the charges; when there is none,
+// the charge codes of the atom block stand. A file that ends before the block is closed stops the
+// run.
+void read_properties(MolLines& in, Array<int>& chargeat, const std::vector<int>& block_charges) {
   bool charge_records = false;
-  while (const auto record = in.next_if_any()) {
-    if (first_words_are(*record, "M", "END")) break;
-    if (trimmed(*record) == "$$$$") break;
-    if (!first_words_are(*record, "M", "CHG")) continue;
+  std::string_view record;
+  for (;;) {
+    if (!in.next(record)) in.fail_at_end("the \"M  END\" line that closes the molecule");
+    if (ends_sd_record(record)) break;
+    if (first_words_are(record, "M", "END")) {
+      pass_over_data_items(in);
+      break;
+    }
+    if (!first_words_are(record, "M", "CHG")) continue;
     if (!charge_records) chargeat.fill(0);  // the charge records supersede the atom block
     charge_records = true;
-    apply_charge_record(in, *record, chargeat);
+    apply_charge_record(in, record, chargeat);
   }
   if (!charge_records)
     for (int i = 1; i <= static_cast<int>(block_charges.size()); ++i)
       chargeat(i) = block_charges[static_cast<std::size_t>(i - 1)];
-}
-
-// Marks both (i, j) and (j, i) of a bond; an atom outside 1..nat stops the run naming `bound`,
-// the second atom being tested first.
-void mark_bond(Array<bool, 2>& bound, int nat, int i, int j,
-               std::source_location where = std::source_location::current()) {
-  if (j < 1 || j > nat) platform::bounds_stop("bound", 2, j, 1, nat, where);
-  if (i < 1 || i > nat) platform::bounds_stop("bound", 1, i, 1, nat, where);
-  bound(i, j) = true;
-  bound(j, i) = true;
 }
 
 }  // namespace
@@ -303,12 +334,13 @@ void mark_bond(Array<bool, 2>& bound, int nat, int i, int j,
 void read_mol_v2000(int unit, int& nat, std::string& title, Array<std::string>& sloc, Array<double>& xloc,
                     Array<double>& yloc, Array<double>& zloc, Array<int>& chargeat, int& nbonds,
                     Array<int, 2>& tbondsloc, Array<bool, 2>& bound) {
-  // Header block: the molecule name, then the program and comment lines.
+  // Header block: the molecule name, read as 80 columns of text, then the program and comment lines.
+  MolLines in(unit);
+  const std::string name(in.need("the header block of a molecule"));
   title.assign(title.size(), ' ');
-  platform::read_fmt(unit, "(a80)", title);
-  MolRecords in(unit);
-  in.next("header block");
-  in.next("header block");
+  platform::read_fmt(platform::InText(name), "(a80)", title);
+  in.need("the program line of the header block");
+  in.need("the comment line of the header block");
 
   // Counts line, checked before any array is created.
   const std::string counts = read_counts(in, nat, nbonds);
@@ -325,20 +357,26 @@ void read_mol_v2000(int unit, int& nat, std::string& title, Array<std::string>& 
   std::vector<int> block_charges(static_cast<std::size_t>(nat), 0);
   for (int i = 1; i <= nat; ++i) {
     int code = 0;
-    read_atom(in, in.next("atom block"), xloc(i), yloc(i), zloc(i), sloc(i), code);
+    const std::string_view record = in.need("the record of atom", i);
+    read_atom(in, record, i, xloc(i), yloc(i), zloc(i), sloc(i), code);
     block_charges[static_cast<std::size_t>(i - 1)] = charge_of_code(code);
   }
 
   // Bond block.
   platform::allocate_new(tbondsloc, nbonds, 3, "tbondsloc");
-  for (int k = 1; k <= nbonds; ++k)
-    read_bond(in, in.next("bond block"), tbondsloc(k, 1), tbondsloc(k, 2), tbondsloc(k, 3));
+  for (int k = 1; k <= nbonds; ++k) {
+    const std::string_view record = in.need("the record of bond", k);
+    read_bond(in, record, k, nat, tbondsloc(k, 1), tbondsloc(k, 2), tbondsloc(k, 3));
+  }
 
   platform::allocate_new(bound, nat, nat, "bound");
   bound.fill(false);
-  for (int k = 1; k <= nbonds; ++k) mark_bond(bound, nat, tbondsloc(k, 1), tbondsloc(k, 2));
+  for (int k = 1; k <= nbonds; ++k) {
+    bound(tbondsloc(k, 1), tbondsloc(k, 2)) = true;
+    bound(tbondsloc(k, 2), tbondsloc(k, 1)) = true;
+  }
 
-  // Property block, to this molecule's M  END.
+  // Property block, to this molecule's M  END, and the data items of an SD file.
   read_properties(in, chargeat, block_charges);
 }
 

@@ -9,7 +9,6 @@
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "toolbox/molecules/structure_files/elements.hpp"
-#include "platform/argument_checks.hpp"
 
 namespace toolbox_molecules {
 
