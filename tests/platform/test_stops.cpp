@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"allocated", 2, "Attempting to allocate already allocated variable 'w'"},
         StopCase{"allocation", 1, "Error allocating"},
         StopCase{"open", 2, "Cannot open file 'missing.file' on unit 11: No such file or directory"},
-        StopCase{"read", 2, "unit 11, file 'empty.file'"},
+        StopCase{"read", 2, "End of file: the file is empty (unit 11, file 'empty.file')\n"},
         StopCase{"stop", platform::exit_after_message, ""}),
     [](const testing::TestParamInfo<StopCase>& p) { return std::string(p.param.how); });
 
