@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 
 #include "platform/stop.hpp"
 #include "support/process.hpp"
@@ -47,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"allocation", 1, "Error allocating"},
         StopCase{"open", 2, "Cannot open file 'missing.file' on unit 11: No such file or directory"},
         StopCase{"read", 2, "End of file: the file is empty (unit 11, file 'empty.file')\n"},
+        StopCase{"nul", 2, "Runtime error: Bad value 'a\\0b' (unit 11, file 'x', line 3)\n"},
         StopCase{"stop", platform::exit_after_message, ""}),
     [](const testing::TestParamInfo<StopCase>& p) { return std::string(p.param.how); });
 
@@ -76,6 +78,19 @@ TEST(Stops, ToolboxMessagesEndWithTheStatusOfBadInput) {
     EXPECT_NE(result.out.find(c.message), std::string::npos) << c.how << ": " << result.out;
     EXPECT_EQ(result.err, "") << c.how;
     EXPECT_FALSE(dir.exists("partial.out")) << c.how;
+  }
+}
+
+// The handler of the tests keeps the message as it was given; the text of the exception, a C
+// string, shows a NUL byte in it as "\0", as standard error does.
+TEST(Stops, AMessageWithANulByteIsKeptWhole) {
+  using namespace std::string_literals;
+  try {
+    platform::runtime_stop("Bad value 'a\0b' (line 3)"s);
+    ADD_FAILURE() << "no stop";
+  } catch (const platform::RunStop& stop) {
+    EXPECT_EQ(stop.message(), "Bad value 'a\0b' (line 3)"s);
+    EXPECT_STREQ(stop.what(), "Bad value 'a\\0b' (line 3)");
   }
 }
 
