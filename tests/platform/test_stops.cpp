@@ -16,6 +16,8 @@ struct StopCase {
   const char* how;
   int status;
   const char* message;  // what standard error holds after "Runtime error: "
+  // The source position's file, relative to the project.
+  const char* file = "tests/support/stop_probe.cpp";
 };
 
 class StopStatus : public testing::TestWithParam<StopCase> {};
@@ -28,9 +30,9 @@ TEST_P(StopStatus, ExitStatusMessageAndCleanup) {
   if (c.status == platform::exit_after_message) {
     EXPECT_EQ(result.err, "");
   } else {
-    EXPECT_NE(result.err.find("At line "), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("stop_probe.cpp"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Runtime error: "), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("At line "), 0u) << result.err;
+    EXPECT_NE(result.err.find(std::string(" of file ") + c.file + "\nRuntime error: "), std::string::npos)
+        << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Backtrace"), std::string::npos);
     EXPECT_NE(result.err.find(" main in "), std::string::npos) << result.err;
@@ -49,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"open", 2, "Cannot open file 'missing.file' on unit 11: No such file or directory"},
         StopCase{"read", 2, "End of file: the file is empty (unit 11, file 'empty.file')\n"},
         StopCase{"nul", 2, "Runtime error: Bad value 'a\\0b' (unit 11, file 'x', line 3)\n"},
+        StopCase{"full", 2, "Cannot write to unit 21, file '/dev/full': No space left on device\n",
+                 "platform/units.cpp"},
         StopCase{"stop", platform::exit_after_message, ""}),
     [](const testing::TestParamInfo<StopCase>& p) { return std::string(p.param.how); });
 
@@ -92,6 +96,18 @@ TEST(Stops, AMessageWithANulByteIsKeptWhole) {
     EXPECT_EQ(stop.message(), "Bad value 'a\0b' (line 3)"s);
     EXPECT_STREQ(stop.what(), "Bad value 'a\\0b' (line 3)");
   }
+}
+
+// The tool's own stops name its source file relative to the project too.
+TEST(Stops, TheToolNamesItsSourceFileInTheProject) {
+  ScratchDir dir;
+  dir.write("CONTCAR",
+            "one atom\n 1.0\n 5 0 0\n 0 5 0\n 0 0 5\n H\n 1\nDirect\n 0.5 0.5 0.5\n");
+  dir.write("SELECTCAR", "2 1.0\n");
+  const auto result = run_process(HESSIANPICK_EXE, {}, dir.path());
+  EXPECT_EQ(result.status, platform::exit_runtime) << result.err;
+  EXPECT_EQ(result.err.find("At line "), 0u) << result.err;
+  EXPECT_NE(result.err.find(" of file tools/hessianpick.cpp\nRuntime error: "), std::string::npos) << result.err;
 }
 
 TEST(Stops, NormalEndKeepsTheFile) {
