@@ -31,8 +31,8 @@ TEST_P(StopStatus, ExitStatusMessageAndCleanup) {
     EXPECT_EQ(result.err, "");
   } else {
     EXPECT_EQ(result.err.find("At line "), 0u) << result.err;
-    EXPECT_NE(result.err.find(std::string(" of file ") + c.file + "\nRuntime error: "), std::string::npos)
-        << result.err;
+    const std::string position = std::string(" of file ") + c.file + "\nRuntime error: ";
+    EXPECT_NE(result.err.find(position), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Backtrace"), std::string::npos);
     EXPECT_NE(result.err.find(" main in "), std::string::npos) << result.err;
@@ -107,7 +107,8 @@ TEST(Stops, TheToolNamesItsSourceFileInTheProject) {
   const auto result = run_process(HESSIANPICK_EXE, {}, dir.path());
   EXPECT_EQ(result.status, platform::exit_runtime) << result.err;
   EXPECT_EQ(result.err.find("At line "), 0u) << result.err;
-  EXPECT_NE(result.err.find(" of file tools/hessianpick.cpp\nRuntime error: "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(" of file tools/hessianpick.cpp\nRuntime error: "), std::string::npos)
+      << result.err;
 }
 
 TEST(Stops, NormalEndKeepsTheFile) {

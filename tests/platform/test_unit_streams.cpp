@@ -243,6 +243,30 @@ TEST_F(UnitStreams, CharacterDevices) {
   EXPECT_FALSE(unit_is_open(unit));
 }
 
+// `Hessianpick -V <(cat SELECTCAR)`: the selection read from a pipe gives what the file gives.
+TEST(PipedSelection, TheToolReadsItsSelectionFromAPipe) {
+  const std::string contcar =
+      "two atoms\n 1.0\n 10 0 0\n 0 10 0\n 0 0 10\n Cu H\n 1 1\nDirect\n"
+      " 0.2 0.5 0.5\n 0.5 0.5 0.5\n";
+  const std::string selectcar = "2 1.0\n";
+  ScratchDir from_file, from_pipe;
+  from_file.write("CONTCAR", contcar);
+  from_file.write("SELECTCAR", selectcar);
+  from_pipe.write("CONTCAR", contcar);
+  const auto expected = test_support::run_process(HESSIANPICK_EXE, {}, from_file.path());
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  FilledPipe pipe(selectcar);
+  const auto result =
+      test_support::run_process(HESSIANPICK_EXE, {"-V", pipe.path()}, from_pipe.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(from_pipe.read("CONTCARv"), from_file.read("CONTCARv"));
+  const std::string last = "CONTCARv file made from CONTCAR and ";
+  EXPECT_NE(result.out.find(last + pipe.path() + " files."), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.substr(0, result.out.find(last)),
+            expected.out.substr(0, expected.out.find(last)));
+}
+
 // Standard input as a Windows file: the same records as from a unit opened by name.
 TEST(StandardInput, CarriageReturnsAndAByteOrderMarkAreNotPartOfTheRecords) {
   ScratchDir dir;
