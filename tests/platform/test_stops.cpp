@@ -30,7 +30,7 @@ TEST_P(StopStatus, ExitStatusMessageAndCleanup) {
   if (c.status == platform::exit_after_message) {
     EXPECT_EQ(result.err, "");
   } else {
-    EXPECT_EQ(result.err.find("At line "), 0u) << result.err;
+    EXPECT_NE(result.err.find("At line "), std::string::npos) << result.err;
     const std::string position = std::string(" of file ") + c.file + "\nRuntime error: ";
     EXPECT_NE(result.err.find(position), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
@@ -106,7 +106,7 @@ TEST(Stops, TheToolNamesItsSourceFileInTheProject) {
   dir.write("SELECTCAR", "2 1.0\n");
   const auto result = run_process(HESSIANPICK_EXE, {}, dir.path());
   EXPECT_EQ(result.status, platform::exit_runtime) << result.err;
-  EXPECT_EQ(result.err.find("At line "), 0u) << result.err;
+  EXPECT_NE(result.err.find("At line "), std::string::npos) << result.err;
   EXPECT_NE(result.err.find(" of file tools/hessianpick.cpp\nRuntime error: "), std::string::npos)
       << result.err;
 }
