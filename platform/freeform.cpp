@@ -280,7 +280,7 @@ class ListReader {
   }
 
   IoStatus end_of_file() {
-    if (stop_) runtime_stop("End of file (" + in_.describe_end() + ")", where_);
+    if (stop_) runtime_stop(in_.end_of_file_message(), where_);
     return {iostat_end};
   }
   bool bad(const char* before, const char* after, std::size_t item) {

@@ -110,7 +110,7 @@ class Reader {
   }
 
   void end_of_file() {
-    if (stop_) runtime_stop("End of file (" + in_.describe_end() + ")", where_);
+    if (stop_) runtime_stop(in_.end_of_file_message(), where_);
     status_.code = iostat_end;
   }
   void bad(const char* what, std::size_t item, std::string_view f) {

@@ -35,16 +35,26 @@ class RecordStream {
   virtual std::size_t record_length() const { return 0; }
   // Line number in the file of the record last read (or written); 0 when unknown.
   virtual int line() const { return 0; }
+  // Whether reading met the end of a file that holds no record at all.
+  virtual bool known_empty() const { return false; }
 
   // What a read failure names: "unit 11, file 'CONTCAR', line 7".
   std::string describe_at() const {
     const int n = line();
     return n > 0 ? describe() + ", line " + std::to_string(n) : describe();
   }
-  // What an end of file names: "unit 11, file 'CONTCAR', after line 7".
+  // What an end of file names: "unit 11, file 'CONTCAR', after line 7", or for a file without
+  // records "unit 11, file 'CONTCAR', which is empty".
   std::string describe_end() const {
+    if (known_empty()) return describe() + ", which is empty";
     const int n = line();
     return n > 0 ? describe() + ", after line " + std::to_string(n) : describe();
+  }
+  // The failure of a read at the end of the file: "End of file (unit 11, file 'X', after line 7)",
+  // or "End of file: the file is empty (unit 11, file 'X')".
+  std::string end_of_file_message() const {
+    if (known_empty()) return "End of file: the file is empty (" + describe() + ")";
+    return "End of file (" + describe_end() + ")";
   }
 };
 

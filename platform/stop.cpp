@@ -75,6 +75,19 @@ void write_backtrace_raw() {
   }
 }
 
+// The message as it is printed: whole, a NUL byte in it shown as "\0".
+std::string printable(std::string_view message) {
+  std::string text;
+  text.reserve(message.size());
+  for (char c : message) {
+    if (c == '\0')
+      text += "\\0";
+    else
+      text += c;
+  }
+  return text;
+}
+
 [[noreturn]] void dispatch(StopInfo info) {
   current_handler(info);
   // A handler that returns would let the run go on past a stop.
@@ -110,7 +123,7 @@ extern "C" void on_floating_exception(int signal_number) {
 }  // namespace
 
 RunStop::RunStop(StopInfo info)
-    : std::runtime_error(info.message.empty() ? std::string("program stop") : info.message),
+    : std::runtime_error(info.message.empty() ? std::string("program stop") : printable(info.message)),
       info_(std::move(info)) {}
 
 void terminate_process(const StopInfo& info) {
@@ -118,8 +131,11 @@ void terminate_process(const StopInfo& info) {
   // Whatever the status, the run did not reach its end: files marked for discarding go.
   units_end_of_run(true);
   if (failed) {
-    std::fprintf(stderr, "At line %u of file %s\nRuntime error: %s\n",
-                 static_cast<unsigned>(info.where.line()), info.where.file_name(), info.message.c_str());
+    const std::string message = printable(info.message);
+    std::fprintf(stderr, "At line %u of file %s\nRuntime error: ", static_cast<unsigned>(info.where.line()),
+                 info.where.file_name());
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fputc('\n', stderr);
     write_backtrace();
   }
   std::fflush(nullptr);

@@ -26,9 +26,17 @@ namespace {
 // the window used again from its start each time.
 // Memory is thus a few MB whatever the size of the file, except for a backspace over the
 // start of the window, which loads the file from its first byte.
+// A record read ends at a line feed, the carriage returns before it being part of the line end
+// (CR LF), and a UTF-8 byte-order mark at the start of the file is passed over: no record holds
+// either.
+// A pipe, FIFO or character device is read and written in sequence: it is opened by its first
+// read (for reading) or first write (for writing), and an operation that would need to position
+// it (a rewind once it is used, a backspace beyond the record just read or over written records)
+// stops the run.
 class FileUnit final : public RecordStream {
  public:
-  FileUnit(int number, std::string name, int fd) : number_(number), name_(std::move(name)), fd_(fd) {}
+  FileUnit(int number, std::string name, int fd, bool sequential = false)
+      : number_(number), name_(std::move(name)), fd_(fd), sequential_(sequential) {}
   ~FileUnit() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -40,6 +48,7 @@ class FileUnit final : public RecordStream {
     if (!loaded_) start_window();
     const char* nl;
     while ((nl = find_line_end(pos_)) == nullptr && !at_file_end_) read_more();
+    if (base_ + pos_ == 0) pos_ = content_start();
     if (pos_ >= size_) {
       last_record_ = pos_;
       line_ = lines_before_;
@@ -55,6 +64,7 @@ class FileUnit final : public RecordStream {
       end = static_cast<std::size_t>(nl - buf_.get());
       pos_ = end + 1;
     }
+    while (end > start && buf_[end - 1] == '\r') --end;
     last_record_ = start;
     line_ = ++lines_before_;
     at_end_ = false;
@@ -108,6 +118,9 @@ class FileUnit final : public RecordStream {
     return "unit " + std::to_string(number_) + ", file '" + name_ + "'";
   }
   int line() const override { return line_; }
+  bool known_empty() const override {
+    return loaded_ && at_file_end_ && base_ == 0 && content_start() >= size_;
+  }
 
   void flush() {
     if (held_ || !pending_.empty()) end_record();
@@ -116,21 +129,28 @@ class FileUnit final : public RecordStream {
 
   // Writes what the window holds beyond the disk's copy.
   void flush_window() {
-    if (!dirty_ || fd_ < 0) return;
+    if (!dirty_) return;
+    if (!opened()) open_in_sequence(O_WRONLY);
     std::size_t done = synced_;
     while (done < size_) {
-      const ssize_t n = ::pwrite(fd_, buf_.get() + done, size_ - done, static_cast<off_t>(base_ + done));
+      const char* from = buf_.get() + done;
+      const std::size_t count = size_ - done;
+      const ssize_t n = sequential_ ? ::write(fd_, from, count)
+                                    : ::pwrite(fd_, from, count, static_cast<off_t>(base_ + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) runtime_stop("Cannot write to " + describe() + ": " + std::strerror(n < 0 ? errno : EIO));
       done += static_cast<std::size_t>(n);
     }
-    if (::ftruncate(fd_, static_cast<off_t>(base_ + size_)) != 0)
+    if (!sequential_ && ::ftruncate(fd_, static_cast<off_t>(base_ + size_)) != 0)
       runtime_stop("Cannot write to " + describe() + ": " + std::strerror(errno));
+    written_ = true;
     synced_ = size_;
     dirty_ = false;
   }
 
-  void rewind() {
+  void rewind(std::source_location where) {
+    if (sequential_ && (loaded_ || held_ || !pending_.empty()))
+      cannot_position("rewind", "cannot be read or written again from its start", where);
     flush();
     loaded_ = false;
     size_ = 0;
@@ -139,9 +159,10 @@ class FileUnit final : public RecordStream {
     at_end_ = false;
   }
 
-  void backspace() {
+  void backspace(std::source_location where) {
     if (held_ || !pending_.empty()) end_record();
-    if (!loaded_ || base_ + pos_ == 0) return;
+    if (sequential_) return backspace_in_sequence(where);
+    if (!loaded_ || base_ + pos_ <= content_start()) return;
     if (!step_back() && base_ > 0) {  // the record before lies behind the window
       load_whole_file();
       step_back();
@@ -150,14 +171,17 @@ class FileUnit final : public RecordStream {
 
   void close() {
     flush();
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    closed_ = true;
   }
 
+  // Closes the file and deletes it; a pipe or device is only closed.
   void discard() {
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    std::remove(name_.c_str());
+    closed_ = true;
+    if (!sequential_) std::remove(name_.c_str());
   }
 
   const std::string& name() const { return name_; }
@@ -170,6 +194,42 @@ class FileUnit final : public RecordStream {
   static constexpr std::size_t write_window = std::size_t{256} << 10;
   static constexpr std::size_t short_file_window = std::size_t{32} << 10;
   static constexpr std::size_t long_file = std::size_t{128} << 10;
+
+  bool opened() const { return fd_ >= 0 || closed_; }
+
+  // Opens a pipe or device by its first use: for reading or for writing (a FIFO opened for both
+  // would never see the end of its input).
+  void open_in_sequence(int mode) {
+    fd_ = ::open(name_.c_str(), mode | O_CLOEXEC);
+    if (fd_ < 0)
+      runtime_stop("Cannot open file '" + name_ + "' on unit " + std::to_string(number_) + " for " +
+                   (mode == O_RDONLY ? "reading" : "writing") + ": " + std::strerror(errno));
+  }
+
+  // Bytes before the first record: a UTF-8 byte-order mark at the start of the file.
+  std::size_t content_start() const {
+    if (base_ != 0 || size_ < 3) return 0;
+    const auto* b = reinterpret_cast<const unsigned char*>(buf_.get());
+    return b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
+  }
+
+  [[noreturn]] void cannot_position(const char* operation, const char* why,
+                                    std::source_location where) const {
+    runtime_stop(std::string("Cannot ") + operation + " " + describe() +
+                     ": the file is a pipe or a device, which " + why,
+                 where);
+  }
+
+  // A pipe or device steps back over the record just read, which the window still holds, and no
+  // further.
+  void backspace_in_sequence(std::source_location where) {
+    if (dirty_ || written_)
+      cannot_position("backspace", "cannot take back what was written to it", where);
+    if (!loaded_) return;
+    if (at_end_ || pos_ <= last_record_)
+      cannot_position("backspace", "cannot be read again before the record last read", where);
+    step_back();
+  }
 
   const char* find_line_end(std::size_t from) const {
     if (from >= size_) return nullptr;
@@ -188,8 +248,10 @@ class FileUnit final : public RecordStream {
   }
 
   void start_window() {
+    if (!opened()) open_in_sequence(O_RDONLY);
     struct stat info {};
-    file_bytes_ = ::fstat(fd_, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    const bool sized = !sequential_ && ::fstat(fd_, &info) == 0 && info.st_size > 0;
+    file_bytes_ = sized ? static_cast<std::size_t>(info.st_size) : 0;
     size_ = 0;
     base_ = pos_ = synced_ = last_record_ = 0;
     line_ = lines_before_ = 0;
@@ -210,20 +272,28 @@ class FileUnit final : public RecordStream {
       last_record_ -= keep_from;
     }
     // A chunk, or what is left of a smaller file and one byte more (to see its end, or that it grew).
+    // A pipe or device gives what it holds at the time; the caller asks again for the rest of a
+    // line.
     const std::size_t at = base_ + size_;
-    const std::size_t want = at <= file_bytes_ && file_bytes_ - at < chunk ? file_bytes_ - at + 1 : chunk;
+    const std::size_t want =
+        !sequential_ && at <= file_bytes_ && file_bytes_ - at < chunk ? file_bytes_ - at + 1 : chunk;
     reserve(size_ + want);
     std::size_t got = 0;
-    while (got < want) {
-      const ssize_t n = ::pread(fd_, buf_.get() + size_ + got, want - got, static_cast<off_t>(base_ + size_ + got));
+    bool ended = false;
+    while (got < want && !ended) {
+      char* into = buf_.get() + size_ + got;
+      const std::size_t count = want - got;
+      const ssize_t n = sequential_ ? ::read(fd_, into, count)
+                                    : ::pread(fd_, into, count, static_cast<off_t>(base_ + size_ + got));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) runtime_stop("Cannot read from " + describe() + ": " + std::strerror(errno));
-      if (n == 0) break;
+      ended = n == 0;
       got += static_cast<std::size_t>(n);
+      if (sequential_ && n > 0) break;
     }
     size_ += got;
     synced_ = size_;
-    if (got < want) at_file_end_ = true;
+    if (ended) at_file_end_ = true;
   }
 
   // Makes the window hold the file from its first byte, the position kept (for a step back beyond
@@ -283,6 +353,9 @@ class FileUnit final : public RecordStream {
   bool at_end_ = false;       // the last read met the end of the file
   bool dirty_ = false;
   bool held_ = false;         // a non-advancing write left a record open
+  bool sequential_;           // a pipe, FIFO or character device
+  bool written_ = false;      // records have reached the file
+  bool closed_ = false;
 };
 
 std::string* console_capture = nullptr;
@@ -317,7 +390,8 @@ class ConsoleUnit final : public RecordStream {
   std::string pending_;
 };
 
-// Standard input, read line by line.
+// Standard input, read line by line; carriage returns before a line feed and a byte-order mark at
+// the start are passed over, as in files.
 class InputUnit final : public RecordStream {
  public:
   bool next_record(std::string_view& record) override {
@@ -335,9 +409,19 @@ class InputUnit final : public RecordStream {
       if (ch == '\n') break;
       line_ += static_cast<char>(ch);
     }
-    if (!any) return false;
+    if (!started_ && line_.starts_with("\xEF\xBB\xBF")) {
+      line_.erase(0, 3);
+      if (ch == EOF && line_.empty()) any = false;
+    }
+    started_ = true;
+    while (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    if (!any) {
+      at_end_ = true;
+      return false;
+    }
     record = line_;
     ++number_;
+    read_any_ = true;
     return true;
   }
   void back_one_record() override {
@@ -345,6 +429,7 @@ class InputUnit final : public RecordStream {
     replay_ = true;
   }
   int line() const override { return number_; }
+  bool known_empty() const override { return at_end_ && !read_any_; }
   std::string& open_record() override { return pending_; }
   void end_record() override { runtime_stop("Cannot write to unit 5 (standard input)"); }
   std::string describe() const override { return "unit 5"; }
@@ -354,6 +439,9 @@ class InputUnit final : public RecordStream {
   std::string pending_;
   int number_ = 0;  // line number of the record last read
   bool replay_ = false;
+  bool started_ = false;   // bytes were read
+  bool read_any_ = false;  // a record was read
+  bool at_end_ = false;
 };
 
 struct Registry {
@@ -366,7 +454,14 @@ struct Registry {
   int cached_number = INT_MIN;
   RecordStream* cached = nullptr;
 
-  ~Registry() { close_all(false); }
+  // The process end closes the units before this; a failure to write them here, under a handler
+  // that throws, has nobody left to report to.
+  ~Registry() {
+    try {
+      close_all(false);
+    } catch (const RunStop&) {
+    }
+  }
 
   void forget_cached() {
     cached_number = INT_MIN;
@@ -377,13 +472,16 @@ struct Registry {
     forget_cached();
     out.flush();
     err.flush();
-    for (auto& [number, unit] : files) {
-      if (failed && unit->discard_on_failure)
-        unit->discard();
+    // Taken out of the table first: a unit that fails to close stops the run, whose handler closes
+    // what is left.
+    while (!files.empty()) {
+      auto node = files.extract(files.begin());
+      FileUnit& unit = *node.mapped();
+      if (failed && unit.discard_on_failure)
+        unit.discard();
       else
-        unit->close();
+        unit.close();
     }
-    files.clear();
   }
 };
 
@@ -404,12 +502,15 @@ bool is_console(int unit) { return unit == stdout_unit || unit == 0 || unit == s
 
 int open_unit_status(int unit, std::string_view file, FileStatus status) {
   if (is_console(unit)) return EINVAL;
-  registry().forget_cached();
-  if (FileUnit* previous = find_file(unit)) {
-    previous->close();
-    registry().files.erase(unit);
-  }
+  close_unit(unit);
   const std::string name(file);
+  struct stat info {};
+  const bool exists = !name.empty() && ::stat(name.c_str(), &info) == 0;
+  if (exists && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))) {
+    // A pipe or device: opened by its first read or write.
+    registry().files[unit] = std::make_unique<FileUnit>(unit, name, -1, true);
+    return 0;
+  }
   int fd = -1;
   if (file_exists(name)) {
     fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
@@ -438,25 +539,24 @@ void discard_on_failure(int unit) {
 }
 
 void close_unit(int unit) {
-  if (FileUnit* f = find_file(unit)) {
-    registry().forget_cached();
-    f->close();
-    registry().files.erase(unit);
-  }
+  registry().forget_cached();
+  // Out of the table first, so that a failed close leaves no unit behind to fail again.
+  auto node = registry().files.extract(unit);
+  if (node) node.mapped()->close();
 }
 
 void rewind_unit(int unit, std::source_location where) {
   if (is_console(unit)) return;
   FileUnit* f = find_file(unit);
   if (!f) runtime_stop("Cannot rewind unit " + std::to_string(unit) + ": no file is open on it", where);
-  f->rewind();
+  f->rewind(where);
 }
 
 void backspace_unit(int unit, std::source_location where) {
   if (is_console(unit)) return;
   FileUnit* f = find_file(unit);
   if (!f) runtime_stop("Cannot backspace unit " + std::to_string(unit) + ": no file is open on it", where);
-  f->backspace();
+  f->backspace(where);
 }
 
 void flush_unit(int unit) {

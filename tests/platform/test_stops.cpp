@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 
 #include "platform/stop.hpp"
 #include "support/process.hpp"
@@ -15,6 +16,8 @@ struct StopCase {
   const char* how;
   int status;
   const char* message;  // what standard error holds after "Runtime error: "
+  // The source position's file, relative to the project.
+  const char* file = "tests/support/stop_probe.cpp";
 };
 
 class StopStatus : public testing::TestWithParam<StopCase> {};
@@ -28,8 +31,8 @@ TEST_P(StopStatus, ExitStatusMessageAndCleanup) {
     EXPECT_EQ(result.err, "");
   } else {
     EXPECT_NE(result.err.find("At line "), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("stop_probe.cpp"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Runtime error: "), std::string::npos) << result.err;
+    const std::string position = std::string(" of file ") + c.file + "\nRuntime error: ";
+    EXPECT_NE(result.err.find(position), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Backtrace"), std::string::npos);
     EXPECT_NE(result.err.find(" main in "), std::string::npos) << result.err;
@@ -46,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"allocated", 2, "Attempting to allocate already allocated variable 'w'"},
         StopCase{"allocation", 1, "Error allocating"},
         StopCase{"open", 2, "Cannot open file 'missing.file' on unit 11: No such file or directory"},
-        StopCase{"read", 2, "unit 11, file 'empty.file'"},
+        StopCase{"read", 2, "End of file: the file is empty (unit 11, file 'empty.file')\n"},
+        StopCase{"nul", 2, "Runtime error: Bad value 'a\\0b' (unit 11, file 'x', line 3)\n"},
+        StopCase{"full", 2, "Cannot write to unit 21, file '/dev/full': No space left on device\n",
+                 "platform/units.cpp"},
         StopCase{"stop", platform::exit_after_message, ""}),
     [](const testing::TestParamInfo<StopCase>& p) { return std::string(p.param.how); });
 
@@ -77,6 +83,32 @@ TEST(Stops, ToolboxMessagesEndWithTheStatusOfBadInput) {
     EXPECT_EQ(result.err, "") << c.how;
     EXPECT_FALSE(dir.exists("partial.out")) << c.how;
   }
+}
+
+// The handler of the tests keeps the message as it was given; the text of the exception, a C
+// string, shows a NUL byte in it as "\0", as standard error does.
+TEST(Stops, AMessageWithANulByteIsKeptWhole) {
+  using namespace std::string_literals;
+  try {
+    platform::runtime_stop("Bad value 'a\0b' (line 3)"s);
+    ADD_FAILURE() << "no stop";
+  } catch (const platform::RunStop& stop) {
+    EXPECT_EQ(stop.message(), "Bad value 'a\0b' (line 3)"s);
+    EXPECT_STREQ(stop.what(), "Bad value 'a\\0b' (line 3)");
+  }
+}
+
+// The tool's own stops name its source file relative to the project too.
+TEST(Stops, TheToolNamesItsSourceFileInTheProject) {
+  ScratchDir dir;
+  dir.write("CONTCAR",
+            "one atom\n 1.0\n 5 0 0\n 0 5 0\n 0 0 5\n H\n 1\nDirect\n 0.5 0.5 0.5\n");
+  dir.write("SELECTCAR", "2 1.0\n");
+  const auto result = run_process(HESSIANPICK_EXE, {}, dir.path());
+  EXPECT_EQ(result.status, platform::exit_runtime) << result.err;
+  EXPECT_NE(result.err.find("At line "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(" of file tools/hessianpick.cpp\nRuntime error: "), std::string::npos)
+      << result.err;
 }
 
 TEST(Stops, NormalEndKeepsTheFile) {

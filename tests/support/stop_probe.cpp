@@ -44,6 +44,15 @@ int main(int argc, char** argv) {
     platform::open_unit(11, "empty.file", platform::FileStatus::unknown);
     int n = 0;
     platform::read_free(11, n);
+  } else if (how == "nul") {
+    // A message quoting a text that holds a NUL byte.
+    using namespace std::string_literals;
+    platform::runtime_stop("Bad value 'a\0b' (unit 11, file 'x', line 3)"s);
+  } else if (how == "full") {
+    // A stop inside the library: the write at the close fails.
+    platform::open_unit(21, "/dev/full", platform::FileStatus::unknown);
+    platform::write_free(21, "record");
+    platform::close_unit(21);
   } else if (how == "stop") {
     platform::write_free(6, "EXIT!!! ", "message");
     platform::program_stop();
