@@ -239,6 +239,8 @@ double ranr(int& iseed) {
     }
     st.inext = 0;
     st.inextp = 31;
+    // The same variable passed again continues the table.
+    iseed = 1;
   }
 
   // One step of the subtractive recurrence.
@@ -249,9 +251,7 @@ double ranr(int& iseed) {
   double mj = st.ma(st.inext) - st.ma(st.inextp);
   if (mj < 0.0) mj = mj + mbig;
   st.ma(st.inext) = mj;
-  const double result = mj * fac;
-  iseed = -static_cast<int>(1000000.0 * result);
-  return result;
+  return mj * fac;
 }
 
 // Method: the Box-Muller transform in its trigonometric form; the pair's second deviate is kept
