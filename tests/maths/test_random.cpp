@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
@@ -123,6 +124,32 @@ TEST(Ranges, IspreadTruncatesTowardZero) {
   EXPECT_EQ(counts.count(-3), 0u);
   EXPECT_NEAR(counts[0], 2.0 * n / 7, 0.05 * n / 7);
   for (int v : {-2, -1, 1, 2, 3}) EXPECT_NEAR(counts[v], 1.0 * n / 7, 0.05 * n / 7) << v;
+}
+
+TEST(Ranges, IspreadStaysInRangesOfAnySize) {
+  // Ranges beyond the 24 bits of a single-precision value, up to the ends of the integers: every
+  // draw in [mmin, mmax], and for a non-negative mmin every value of a short range drawn, without
+  // the message of a value above mmax
+  struct Case {
+    int mmin, mmax;
+  };
+  constexpr int top = std::numeric_limits<int>::max();
+  constexpr int bottom = std::numeric_limits<int>::min();
+  const Case cases[] = {{16777217, 16777219}, {16777216, 16777216}, {33554431, 33554433},
+                        {1 << 30, (1 << 30) + 5}, {top - 2, top}, {top, top},
+                        {0, top}, {bottom, top}, {bottom, bottom + 2}, {-16777219, -16777217}};
+  seed_platform(51);
+  for (const Case& c : cases) {
+    ConsoleCapture console;
+    std::map<int, int> counts;
+    for (int k = 0; k < 3000; ++k) ++counts[ispread(0, c.mmin, c.mmax)];
+    EXPECT_GE(counts.begin()->first, c.mmin) << c.mmin << ".." << c.mmax;
+    EXPECT_LE(counts.rbegin()->first, c.mmax) << c.mmin << ".." << c.mmax;
+    if (c.mmin >= 0 && static_cast<std::int64_t>(c.mmax) - c.mmin < 10) {
+      EXPECT_EQ(counts.size(), static_cast<std::size_t>(c.mmax - c.mmin + 1)) << c.mmin << ".." << c.mmax;
+      EXPECT_EQ(console.text(), "") << c.mmin << ".." << c.mmax;
+    }
+  }
 }
 
 TEST(Ranges, IspreadNeverPassesMmax) {
