@@ -141,8 +141,9 @@ std::vector<double> jacscf_values(const Matrix& a) {
   return values;
 }
 
-// hdiag stops rotating once every off-diagonal element is at most 1e-9: its residuals are of
-// that size (column norms of what is left), the others' of the rounding errors.
+// hdiag stops rotating once every off-diagonal element is at most 1e-9 times the largest element
+// (at most 1 here): its residuals are of that size (column norms of what is left), the others' of
+// the rounding errors.
 double residual_tolerance(const Eigen& r, int n) {
   return r.solver.starts_with("hdiag") ? 1e-9 * std::sqrt(static_cast<double>(n)) : 1e-10;
 }
