@@ -226,8 +226,8 @@ TEST(ShellSorts, SortDescendingWithCompanionsOnRandomData) {
 }
 
 // The pass count halves n down to a last gap of 1 for every count, the powers of two and the
-// counts just beside them up to the largest integer included (from 2^23 on, a count taken from a
-// single-precision logarithm came out one short for thousands of sizes).
+// counts just beside them up to the largest integer included, and the thousands of counts from
+// 2^23 on where a single-precision logarithm of n comes out one pass short.
 TEST(ShellSorts, TheLastPassHasGapOne) {
   using sorting_detail::shell_passes;
   std::vector<int> counts;
