@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -140,10 +141,11 @@ std::vector<double> jacscf_values(const Matrix& a) {
   return values;
 }
 
-// hdiag stops rotating once every off-diagonal element is at most 1e-9: its residuals are of
-// that size (column norms of what is left), the others' of the rounding errors.
+// hdiag stops rotating once every off-diagonal element is at most 1e-9 times the largest element
+// (at most 1 here): its residuals are of that size (column norms of what is left), the others' of
+// the rounding errors.
 double residual_tolerance(const Eigen& r, int n) {
-  return r.solver == "hdiag" ? 1e-9 * std::sqrt(static_cast<double>(n)) : 1e-10;
+  return r.solver.starts_with("hdiag") ? 1e-9 * std::sqrt(static_cast<double>(n)) : 1e-10;
 }
 
 // Residual, orthonormality and order of one answer.
@@ -179,13 +181,65 @@ void check_agreement(const Eigen& ref, const Eigen& other, double tol) {
     double gap = 1e300;
     if (k > 0) gap = std::min(gap, ref.values[k] - ref.values[k - 1]);
     if (k + 1 < n) gap = std::min(gap, ref.values[k + 1] - ref.values[k]);
-    if (gap < 1e-3 || other.solver == "hdiag") continue;
+    if (gap < 1e-3 || other.solver.starts_with("hdiag")) continue;
     double dot = 0.0;
     for (int i = 0; i < n; ++i) dot += ref.vectors[k][i] * other.vectors[k][i];
     const double sign = dot < 0.0 ? -1.0 : 1.0;
     double worst = 0.0;
     for (int i = 0; i < n; ++i) worst = std::max(worst, std::fabs(ref.vectors[k][i] - sign * other.vectors[k][i]));
     EXPECT_LE(worst, tol) << ref.solver << " / " << other.solver << " vector " << k + 1 << ", n = " << n;
+  }
+}
+
+// The eigenvalues of s·A are s times those of A, the vectors the same, for s from 1e-13 to 1e12.
+const double scales[] = {1e-13, 1e-12, 1e-10, 1e-9, 1e-8, 1e-6, 1e-3, 1.0, 1e3, 1e6, 1e9, 1e12};
+
+Matrix scaled(const Matrix& a, double s) {
+  Matrix b = a;
+  for (auto& row : b)
+    for (double& v : row) v *= s;
+  return b;
+}
+
+// One answer for s·A brought back to the scale of A.
+Eigen unscaled(Eigen r, double s) {
+  for (double& v : r.values) v /= s;
+  std::ostringstream name;
+  name << r.solver << " at scale " << s;
+  r.solver = name.str();
+  return r;
+}
+
+TEST(EigenAgreement, EveryScaleGivesTheScaledEigenvaluesOfTheReference) {
+  // Reference eigenvalues by 40-digit arithmetic (mpmath eigsy)
+  const Matrix a = {{2.0, 1.0, 0.5}, {1.0, 2.0, 0.3}, {0.5, 0.3, 1.0}};
+  const double reference[] = {0.7696849425259687428586765, 1.080797256273151616665141,
+                              3.149517801200879640476182};
+  for (double s : scales) {
+    const Matrix b = scaled(a, s);
+    for (const Eigen& r : {by_hdiag(b), by_calljacobi(b), by_givens(b), by_ewevge(b)}) {
+      const Eigen u = unscaled(r, s);
+      check_properties(a, u, 1e-12);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(u.values[k], reference[k], 1e-14) << u.solver << " value " << k + 1;
+    }
+    const std::vector<double> scf = jacscf_values(b);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(scf[k] / s, reference[k], 1e-14) << "jacscf at scale " << s;
+  }
+}
+
+TEST(EigenAgreement, EveryScaleGivesTheEigenpairsOfTheUnitScale) {
+  std::mt19937 gen(1913);
+  for (int n = 2; n <= 12; n += 2) {
+    const Matrix a = random_symmetric(n, gen);
+    const Eigen reference = by_ewevge(a);
+    for (double s : scales) {
+      const Matrix b = scaled(a, s);
+      for (const Eigen& r : {by_hdiag(b), by_calljacobi(b), by_givens(b)}) {
+        const Eigen u = unscaled(r, s);
+        check_properties(a, u, 1e-10);
+        check_agreement(reference, u, 1e-10);
+      }
+    }
   }
 }
 

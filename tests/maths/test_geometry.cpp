@@ -65,7 +65,8 @@ TEST(Rotations, SensesOfTheNamedAxisRotations) {
     std::array<double, 3> from, to;
   } cases[] = {
       {"Z", {1, 0, 0}, {0, 1, 0}}, {"X", {0, 1, 0}, {0, 0, 1}}, {"Y", {0, 0, 1}, {1, 0, 0}},
-      {"Z", {0, 0, 2}, {0, 0, 2}}, {"z", {1, 2, 3}, {1, 2, 3}}, {"Q", {1, 2, 3}, {1, 2, 3}},
+      {"Z", {0, 0, 2}, {0, 0, 2}}, {"z", {1, 0, 0}, {0, 1, 0}}, {"x", {0, 1, 0}, {0, 0, 1}},
+      {"y", {0, 0, 1}, {1, 0, 0}}, {"zed", {1, 2, 3}, {-2, 1, 3}},
   };
   for (const Case& c : cases) {
     Points p{c.from};
@@ -84,6 +85,19 @@ TEST(Rotations, SensesOfTheNamedAxisRotations) {
     EXPECT_EQ(v(1), p.x(1));
     EXPECT_EQ(v(2), p.y(1));
     EXPECT_EQ(v(3), p.z(1));
+  }
+}
+
+TEST(Rotations, AnyOtherAxisLetterStops) {
+  for (const char* letter : {"Q", "q", "W", " ", "1", "\t"}) {
+    Points p{{1, 2, 3}};
+    const std::string expected = "the axis '" + std::string(letter, 1) + "' is not X, Y or Z";
+    EXPECT_STOP(rotationaxis(false, 6, letter, 90.0, 1, p.x, p.y, p.z), 2, "rotationaxis: " + expected);
+    double x = 1, y = 2, z = 3;
+    EXPECT_STOP(rotationaxis1(false, 6, letter, 90.0, 0, x, y, z), 2, "rotationaxis1: " + expected);
+    Array<double> v("v", 3);
+    EXPECT_STOP(rotationaxisv(false, 6, letter, 90.0, v), 2, "rotationaxisv: " + expected);
+    p.expect_point(1, 1, 2, 3, 0.0);
   }
 }
 
@@ -131,6 +145,31 @@ TEST(Rotations, RodriguesAboutAnArbitraryAxis) {
   EXPECT_STOP(rotationaxisgen(false, 6, 0, 0, 1, 45.0, 3, c.x, c.y, c.z), 2, "'x'");
 }
 
+TEST(Rotations, RodriguesNormalisesTheAxis) {
+  // The axis (1, -2, 3) at any length, from 1e-13 to 1e12, turns the points as its unit vector does
+  const double norm = std::sqrt(14.0);
+  const Points before = cloud(6, 13);
+  Points unit = before;
+  rotationaxisgen(false, 6, 1 / norm, -2 / norm, 3 / norm, 50.0, 6, unit.x, unit.y, unit.z);
+  expect_same_shape(before, unit);
+  for (double s : {1e-13, 1e-6, 2.0, 1e5, 1e12}) {
+    Points p = before;
+    rotationaxisgen(false, 6, s, -2 * s, 3 * s, 50.0, 6, p.x, p.y, p.z);
+    for (int k = 1; k <= 6; ++k) p.expect_point(k, unit.x(k), unit.y(k), unit.z(k), 1e-14);
+  }
+  // Half a turn about (0, 0, 5): z stays, x and y change sign
+  Points q{{1, 2, 3}};
+  rotationaxisgen(false, 6, 0, 0, 5, 180.0, 1, q.x, q.y, q.z);
+  q.expect_point(1, -1, -2, 3, 1e-15);
+  // An axis without a direction stops, naming it
+  Points c = cloud(2, 5), d = c;
+  EXPECT_STOP(rotationaxisgen(false, 6, 0, 0, 0, 45.0, 2, c.x, c.y, c.z), 2,
+              "rotationaxisgen: the axis (0, 0, 0) has no direction");
+  EXPECT_STOP(rotationaxisgen(false, 6, std::nan(""), 0, 1, 45.0, 2, c.x, c.y, c.z), 2, "has no direction");
+  EXPECT_STOP(rotationaxisgen(false, 6, HUGE_VAL, 0, 1, 45.0, 2, c.x, c.y, c.z), 2, "has no direction");
+  for (int k = 1; k <= 2; ++k) c.expect_point(k, d.x(k), d.y(k), d.z(k), 0.0);
+}
+
 TEST(Rotations, Rotation3dIsTheTransposeOfTheActiveZyxProduct) {
   Points p{{1, 0, 0}};
   rotation3d(false, 6, 0.0, 0.0, 90.0, 1, 1, p.x, p.y, p.z);
@@ -172,7 +211,7 @@ TEST(Rotations, ReportLines) {
   rotationaxisgen(true, 6, 0, 0, 1, -7.25, 0, p.x, p.y, p.z);  // written even when nothing moves
   rotation3d(true, 6, 10.0, -20.5, 90.0, 1, 1, p.x, p.y, p.z);
   rotationaxis(true, 6, "Z", 45.0, 1, p.x, p.y, p.z);
-  rotationaxis(true, 6, "q", 45.0, 1, p.x, p.y, p.z);  // written for a letter that rotates nothing
+  rotationaxis(true, 6, "z", 45.0, 1, p.x, p.y, p.z);  // the letter as given
   double x = 0, y = 0, z = 0;
   rotationaxis1(true, 6, "X", 1234.5, 0, x, y, z);
   Array<double> v("v", 3);
@@ -181,7 +220,7 @@ TEST(Rotations, ReportLines) {
                             "Rotation by  -7.2\xC2\xB0   \n"
                             "Rotation of atoms     1 -     1 by   10.0\xC2\xB0    -20.5\xC2\xB0     90.0\xC2\xB0   \n"
                             "Rotation around Z axis by  45.0\xC2\xB0   \n"
-                            "Rotation around q axis by  45.0\xC2\xB0   \n"
+                            "Rotation around z axis by  45.0\xC2\xB0   \n"
                             "Rotation around X axis by *****\xC2\xB0   \n"
                             "Rotation around Y axis by  -0.0\xC2\xB0   \n");
 }

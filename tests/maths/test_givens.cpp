@@ -159,17 +159,31 @@ TEST(Givens, StoresEachRotationAsItsSinePlusThreeForANegativeCosine) {
   }
 }
 
-TEST(Givens, LeavesElementsBelow1eMinus8InPlace) {
-  // (1, 3) = 5e-9 is not eliminated: the result is that of the tridiagonal part, bit for bit
-  const Result small = solve({1, 0.5, 5e-9, 2, 0.5, 3}, 3, 3, 3);
-  const Result tri = solve({1, 0.5, 0.0, 2, 0.5, 3}, 3, 3, 3);
-  EXPECT_EQ(small.e, tri.e);
-  EXPECT_EQ(small.v, tri.v);
-  Array<double> h = packed({1, 0.5, 5e-9, 2, 0.5, 3});
+TEST(Givens, LeavesElementsBelow1eMinus8OfTheLargestInPlace) {
+  // (1, 3) = 5e-9 beside a largest element 1 is not eliminated: the result is that of the
+  // tridiagonal part, bit for bit; so at every scale
+  for (double s : {1e-13, 1e-8, 1.0, 1e12}) {
+    std::vector<double> rows = {1, 0.5, 5e-9, 1, 0.5, 1};
+    for (double& x : rows) x *= s;
+    std::vector<double> tri = rows;
+    tri[2] = 0.0;
+    SCOPED_TRACE("scale " + std::to_string(s));
+    const Result with = solve(rows, 3, 3, 3);
+    const Result without = solve(tri, 3, 3, 3);
+    EXPECT_EQ(with.e, without.e);
+    EXPECT_EQ(with.v, without.v);
+    Array<double> h = packed(rows);
+    Array<double> e("e", 3);
+    Array<double> v("v", 1);
+    givens(6, h, e, v, 3, 3, 0);
+    EXPECT_EQ(h(3), 0.0);  // no rotation stored
+  }
+  // Beside a largest element of 0.1 (1e-8 of it is 1e-9) the same element is eliminated
+  Array<double> h = packed({0.1, 0.05, 5e-9, 0.1, 0.05, 0.1});
   Array<double> e("e", 3);
   Array<double> v("v", 1);
   givens(6, h, e, v, 3, 3, 0);
-  EXPECT_EQ(h(3), 0.0);  // no rotation stored
+  EXPECT_NEAR(h(3), 1e-7, 1e-15);
 }
 
 TEST(Givens, EqualRootsGetOrthonormalVectors) {
@@ -204,23 +218,26 @@ TEST(Givens, RandomStartsRepeatFromCallToCall) {
   EXPECT_EQ(first.v, second.v);
 }
 
-TEST(Givens, WritesRecordsForVectorsConvergingSlowly) {
-  // Elements of size 1000: the absolute convergence ratio of 1e-13 is just out of reach at the
-  // second iteration; vector 2 makes it at the third, vectors 1 and 3 never
+TEST(Givens, VectorsConvergeAtTheSecondIterationAtEveryScale) {
+  // The convergence ratio (largest residual over largest component) is measured against 1e-13
+  // times the largest element: elements of size 1000, or any other, need no third iteration and
+  // write no record, and each vector is that of the unit-scale matrix
   const std::vector<double> rows = {-890, -760, 310, -390, -960, 340};
-  const Result r = solve(rows, 3, 3, 3);
-  const std::vector<std::string> got = lines(r.records);
-  const std::vector<std::string> expected = {
-      "GIVENS:0   1  0.99999998E-13  2    0.25600000E+03    0.98485381E+15    0.25993706E-12",
-      "GIVENS:0   1  0.99999998E-13  3    0.10000000E+01    0.43924089E+13    0.22766551E-12",
-      "GIVENS:0   2  0.99999998E-13  2    0.97656250E-02    0.87636326E+11    0.11143353E-12",
-      "GIVENS:0    2    3",
-      "GIVENS:0   3  0.99999998E-13  2    0.23437500E-01    0.89244542E+11    0.26262110E-12",
-      "GIVENS:0   3  0.99999998E-13  3    0.24000000E+02    0.10212920E+15    0.23499645E-12",
-  };
-  EXPECT_EQ(got, expected);
-  // Accepted anyway, and good to the size of the matrix
-  expect_eigenpairs(rows, 3, r, 1e-10);
+  const Result unit = solve(rows, 3, 3, 3);
+  for (double s : {1e-13, 1e-9, 1e-3, 1.0, 1e3, 1e9}) {
+    std::vector<double> scaled = rows;
+    for (double& x : scaled) x *= s;
+    const Result r = solve(scaled, 3, 3, 3);
+    SCOPED_TRACE("scale " + std::to_string(s));
+    EXPECT_EQ(r.records, "");
+    Result back = r;
+    for (double& x : back.e) x /= s;
+    expect_eigenpairs(rows, 3, back, 1e-10);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(back.e[k], unit.e[k], 1e-10);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::fabs(r.v[k][i]), std::fabs(unit.v[k][i]), 1e-13);
+    }
+  }
 }
 
 TEST(Givens, WritesTheClusterRecordAfterSeveralRandomStarts) {

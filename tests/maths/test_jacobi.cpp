@@ -38,20 +38,23 @@ TEST(Jacobi, RotatesTheEqualDiagonalPairBy45Degrees) {
 }
 
 TEST(Jacobi, LeavesANearlyDiagonalMatrixAndOrderOneAlone) {
-  // Off-diagonal elements of 1e-12 square to 1e-24: already converged
-  Array<double> a("a", 6);
-  const double packed[] = {3.0, 1e-12, 1.0, -1e-12, 1e-12, 2.0};
-  std::copy(std::begin(packed), std::end(packed), a.begin());
-  Array<double, 2> c = identity(3);
-  jacobi(a, c, 3, 3);
-  for (int k = 1; k <= 6; ++k) EXPECT_EQ(a(k), packed[k - 1]);
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) EXPECT_EQ(c(i, j), i == j ? 1.0 : 0.0);
+  // Off-diagonal elements of at most 1e-12 times the largest element (3): already converged, at
+  // every scale
+  for (double s : {1e-13, 1e-6, 1.0, 1e12}) {
+    Array<double> a("a", 6);
+    const double packed[] = {3.0 * s, 2e-12 * s, 1.0 * s, -1e-12 * s, 1e-12 * s, 2.0 * s};
+    std::copy(std::begin(packed), std::end(packed), a.begin());
+    Array<double, 2> c = identity(3);
+    jacobi(a, c, 3, 3);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(a(k), packed[k - 1]) << s;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) EXPECT_EQ(c(i, j), i == j ? 1.0 : 0.0) << s;
 
-  // A slightly larger element is rotated away
-  a(2) = 2e-12;
-  jacobi(a, c, 3, 3);
-  EXPECT_LT(std::fabs(a(2)), 1e-20);
+    // A slightly larger element is rotated away
+    a(2) = 4e-12 * s;
+    jacobi(a, c, 3, 3);
+    EXPECT_LT(std::fabs(a(2)), 1e-20 * s) << s;
+  }
 
   Array<double> one("a", 1);
   one(1) = 5.0;

@@ -59,7 +59,7 @@ TEST(Packing, MrToV1rsupTakesTheLowerTriangleByColumns) {
   EXPECT_STOP(mr_to_v1rsup(mr, v1, 4), 2, "'mr'");
 }
 
-TEST(Findinv, ZeroPivotsAreMendedFromALowerRow) {
+TEST(Findinv, ZeroPivotsTakeALowerRow) {
   struct Case {
     Rows a, inverse;
   } cases[] = {
@@ -99,6 +99,37 @@ TEST(Findinv, TimesTheMatrixGivesTheIdentity) {
         EXPECT_NEAR(right(i, j), i == j ? 1.0 : 0.0, 1e-13) << n << ": " << i << "," << j;
         EXPECT_NEAR(left(i, j), i == j ? 1.0 : 0.0, 1e-13) << n << ": " << i << "," << j;
       }
+  }
+}
+
+// Pivots that are small beside the rest of their column, not zero: rounding makes the second
+// pivot of the 3-by-3 matrix 2.2e-16 instead of 0 without a row exchange. The inverses are the
+// exact ones of the decimal matrices (by rational arithmetic).
+TEST(Findinv, SmallPivotsAreExchangedForTheLargestOfTheColumn) {
+  struct Case {
+    Rows a, inverse;
+  } cases[] = {
+      {{{0.2, 0.6, 0.5}, {0.6, 1.8, 0.1}, {0.7, 0.4, 0.3}},
+       {{-125.0 / 119, -5.0 / 119, 30.0 / 17}, {55.0 / 238, 145.0 / 238, -10.0 / 17}, {15.0 / 7, -5.0 / 7, 0.0}}},
+      {{{1e-17, 1}, {1, 1}}, {{-1.0 - 1e-17, 1.0 + 1e-17}, {1.0 + 1e-17, -1e-17}}},
+  };
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.a.size());
+    // The same matrix at every scale s: the inverse is the unit one divided by s
+    for (double s : {1.0, 1e-13, 1e-7, 1e5, 1e12}) {
+      Array<double, 2> a = matrix(c.a);
+      for (double& v : a) v *= s;
+      Array<double, 2> inv("inverse", n, n), product("p", n, n);
+      int errorflag = 7;
+      findinv(a, inv, n, errorflag);
+      EXPECT_EQ(errorflag, 0) << s;
+      for (double& v : inv) v *= s;
+      expect_matrix(inv, c.inverse, 1e-14);
+      matmult(a, inv, product);
+      for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+          EXPECT_NEAR(product(i, j), i == j ? s : 0.0, 1e-14 * s) << s << ": " << i << "," << j;
+    }
   }
 }
 

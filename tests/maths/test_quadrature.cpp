@@ -27,8 +27,12 @@ TEST(Trapezoid, SmallCases) {
   EXPECT_EQ(trapezoidruleuniformgrid(f, 3, 0.0, 2.0), 4.0);
   EXPECT_EQ(trapezoidruleuniformgrid(f, 2, 1.0, 4.0), 4.5);  // (b - a)(f(1) + f(2)) / 2
   EXPECT_EQ(trapezoidruleuniformgridbis(f, 3), 2.0);
-  EXPECT_FALSE(std::isfinite(trapezoidruleuniformgrid(f, 1, 0.0, 1.0)));
-  EXPECT_STOP(trapezoidruleuniformgrid(f, 0, 0.0, 1.0), 2, "'f'");
+  // A single sample spans no interval: a stop naming the routine and n, not a division by zero
+  EXPECT_STOP(trapezoidruleuniformgrid(f, 1, 0.0, 1.0), 2,
+              "trapezoidruleuniformgrid: the trapezoid rule needs at least 2 samples, n = 1");
+  EXPECT_STOP(trapezoidruleuniformgridbis(f, 1), 2,
+              "trapezoidruleuniformgridbis: the trapezoid rule needs at least 2 samples, n = 1");
+  EXPECT_STOP(trapezoidruleuniformgrid(f, 0, 0.0, 1.0), 2, "n = 0");
   EXPECT_STOP(trapezoidruleuniformgridbis(f, 4), 2, "'f'");
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
@@ -122,6 +124,32 @@ TEST(Ranges, IspreadTruncatesTowardZero) {
   EXPECT_EQ(counts.count(-3), 0u);
   EXPECT_NEAR(counts[0], 2.0 * n / 7, 0.05 * n / 7);
   for (int v : {-2, -1, 1, 2, 3}) EXPECT_NEAR(counts[v], 1.0 * n / 7, 0.05 * n / 7) << v;
+}
+
+TEST(Ranges, IspreadStaysInRangesOfAnySize) {
+  // Ranges beyond the 24 bits of a single-precision value, up to the ends of the integers: every
+  // draw in [mmin, mmax], and for a non-negative mmin every value of a short range drawn, without
+  // the message of a value above mmax
+  struct Case {
+    int mmin, mmax;
+  };
+  constexpr int top = std::numeric_limits<int>::max();
+  constexpr int bottom = std::numeric_limits<int>::min();
+  const Case cases[] = {{16777217, 16777219}, {16777216, 16777216}, {33554431, 33554433},
+                        {1 << 30, (1 << 30) + 5}, {top - 2, top}, {top, top},
+                        {0, top}, {bottom, top}, {bottom, bottom + 2}, {-16777219, -16777217}};
+  seed_platform(51);
+  for (const Case& c : cases) {
+    ConsoleCapture console;
+    std::map<int, int> counts;
+    for (int k = 0; k < 3000; ++k) ++counts[ispread(0, c.mmin, c.mmax)];
+    EXPECT_GE(counts.begin()->first, c.mmin) << c.mmin << ".." << c.mmax;
+    EXPECT_LE(counts.rbegin()->first, c.mmax) << c.mmin << ".." << c.mmax;
+    if (c.mmin >= 0 && static_cast<std::int64_t>(c.mmax) - c.mmin < 10) {
+      EXPECT_EQ(counts.size(), static_cast<std::size_t>(c.mmax - c.mmin + 1)) << c.mmin << ".." << c.mmax;
+      EXPECT_EQ(console.text(), "") << c.mmin << ".." << c.mmax;
+    }
+  }
 }
 
 TEST(Ranges, IspreadNeverPassesMmax) {
@@ -281,21 +309,82 @@ TEST(Random, OneCongruentialStep) {
   EXPECT_EQ(r, static_cast<double>(-58109.0f / 134456.0f));
 }
 
-TEST_F(KeptState, RanrReinitialisesFromItsPreviousDraw) {
+// The first draws of the seeds -1 and -12345, by an independent transcription of Knuth's
+// subtractive method as published (real arithmetic, MBIG 4000000, MSEED 161803392).
+TEST_F(KeptState, RanrRunsOnAfterItsInitialisation) {
+  struct Case {
+    int seed;
+    double draws[6];
+  };
+  const Case cases[] = {
+      {-1, {0.012084, 0.9453395, 0.13097024999999998, 0.2995395, 0.435845, 0.7338137499999999}},
+      {-12345, {0.606912, 0.5317295, 0.39106425, 0.1105375, 0.448881, 0.24026175}},
+  };
+  for (const Case& c : cases) {
+    int seed = c.seed;
+    EXPECT_EQ(ranr(seed), c.draws[0]);
+    EXPECT_EQ(seed, 1);  // initialised: the same variable passed again continues the table
+    for (int k = 1; k < 6; ++k) EXPECT_EQ(ranr(seed), c.draws[k]) << c.seed << " draw " << k + 1;
+    EXPECT_EQ(seed, 1);
+  }
+  // A negative seed stored afresh before each call initialises every time.
   int seed = -1;
-  const double first = ranr(seed);
-  EXPECT_GE(first, 0.0);
-  EXPECT_LT(first, 1.0);
-  EXPECT_EQ(seed, -static_cast<int>(1000000.0 * first));
-  const double second = ranr(seed);  // re-initialised from 1000000 × first
+  EXPECT_EQ(ranr(seed), 0.012084);
+  seed = -1;
+  EXPECT_EQ(ranr(seed), 0.012084);
+}
 
-  int fresh = -static_cast<int>(1000000.0 * first);
-  EXPECT_EQ(ranr(fresh), second);
-  // -1 stored afresh before each call gives the same value twice.
-  seed = -1;
-  EXPECT_EQ(ranr(seed), first);
-  seed = -1;
-  EXPECT_EQ(ranr(seed), first);
+// Brent's cycle search on the window of the last `window` values of `draw`, compared through a
+// rolling hash and then value by value: the number of draws after which the window first comes
+// back, or 0 if it does not within `count` draws.
+template <class Draw>
+long first_repeat(Draw draw, long count, std::size_t window) {
+  constexpr std::uint64_t base = 0x100000001b3ULL;
+  std::uint64_t base_w = 1;
+  for (std::size_t k = 0; k < window; ++k) base_w *= base;
+  std::vector<std::uint64_t> ring(window, 0), saved(window, 0), current(window);
+  std::uint64_t hash = 0, saved_hash = 0;
+  long power = 1, lambda = 0;
+  for (long i = 0; i < count; ++i) {
+    const std::uint64_t v = draw();
+    const std::size_t at = static_cast<std::size_t>(i) % window;
+    hash = hash * base + v - ring[at] * base_w;
+    ring[at] = v;
+    if (i + 1 < static_cast<long>(window)) continue;
+    ++lambda;
+    if (hash == saved_hash) {
+      for (std::size_t k = 0; k < window; ++k) current[k] = ring[(at + 1 + k) % window];
+      if (current == saved) return i + 1;
+    }
+    if (lambda == power) {
+      for (std::size_t k = 0; k < window; ++k) saved[k] = ring[(at + 1 + k) % window];
+      saved_hash = hash;
+      power *= 2;
+      lambda = 0;
+    }
+  }
+  return 0;
+}
+
+TEST_F(KeptState, RanrAndGasdevDoNotRepeatInTenMillionDraws) {
+  // Called the documented way, with one variable: neither sequence comes back to an earlier
+  // window of draws (55 values of ranr fix its whole table); other seeds over 100000 draws
+  for (int start : {-1, -7, -123456}) {
+    const long count = start == -1 ? 10000000 : 100000;
+    random_detail::reset_kept_state();
+    int seed = start;
+    const auto uniform = [&seed] { return static_cast<std::uint64_t>(std::llround(ranr(seed) * 4e6)); };
+    EXPECT_EQ(first_repeat(uniform, count, 55), 0) << "ranr from " << start;
+    random_detail::reset_kept_state();
+    seed = start;
+    const auto normal = [&seed] { return std::bit_cast<std::uint64_t>(gasdev(seed)); };
+    EXPECT_EQ(first_repeat(normal, count, 16), 0) << "gasdev from " << start;
+  }
+  // The search finds a cycle where there is one, within a few of its lengths
+  long k = 0;
+  const long found = first_repeat([&k] { return static_cast<std::uint64_t>(k++ % 509); }, 100000, 16);
+  EXPECT_GT(found, 509);
+  EXPECT_LE(found, 3 * 509);
 }
 
 TEST_F(KeptState, RanrContinuesItsTableWithANonNegativeSeed) {
@@ -323,26 +412,22 @@ TEST_F(KeptState, RanrContinuesItsTableWithANonNegativeSeed) {
 }
 
 TEST_F(KeptState, GasdevReturnsAPairOverTwoCalls) {
-  // The pair comes from two draws of ranr, the second after the re-initialisation that the first
-  // one's seed asks for.
-  int s = -1;
-  const double u1 = ranr(s);
-  const double u2 = ranr(s);
-  random_detail::reset_kept_state();
-
+  // The pairs come from consecutive draws of ranr: (u1, u2), then (u3, u4); the deviates of the
+  // seed -1 by the same independent transcription as the draws of ranr
   int seed = -1;
   const double g1 = gasdev(seed);
   int other = 12345;
   const double g2 = gasdev(other);
   EXPECT_EQ(other, 12345);  // the kept deviate uses no seed
+  const double u1 = 0.012084, u2 = 0.9453395;
   const double f = std::sqrt(-2.0 * std::log(u1));
   EXPECT_EQ(g1, f * std::cos(6.283185307 * u2));
   EXPECT_EQ(g2, f * std::sin(6.283185307 * u2));
-  EXPECT_NEAR(g1 * g1 + g2 * g2, -2.0 * std::log(u1), 1e-12);
-  // The third call computes a new pair.
-  const double g3 = gasdev(seed);
-  EXPECT_NE(g3, g2);
-  EXPECT_TRUE(std::isfinite(g3));
+  EXPECT_NEAR(g1, 2.798274345443897, 1e-15);
+  EXPECT_NEAR(g2, -1.0007031120896712, 1e-15);
+  // The third call computes a new pair from the next two draws.
+  EXPECT_NEAR(gasdev(seed), -0.6175278584604753, 1e-15);
+  EXPECT_NEAR(gasdev(seed), 1.9194346838697969, 1e-15);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <string>
@@ -220,6 +223,83 @@ TEST(ShellSorts, SortDescendingWithCompanionsOnRandomData) {
     std::sort(perm.begin(), perm.end());
     for (int k = 1; k <= n; ++k) EXPECT_EQ(perm[k - 1], k);
   }
+}
+
+// The pass count halves n down to a last gap of 1 for every count, the powers of two and the
+// counts just beside them up to the largest integer included, and the thousands of counts from
+// 2^23 on where a single-precision logarithm of n comes out one pass short.
+TEST(ShellSorts, TheLastPassHasGapOne) {
+  using sorting_detail::shell_passes;
+  std::vector<int> counts;
+  for (int n = 1; n <= 5000; ++n) counts.push_back(n);
+  for (int n = (1 << 23) - 100; n <= (1 << 23) + 5000; ++n) counts.push_back(n);
+  for (int k = 1; k <= 30; ++k)
+    for (int d = -3; d <= 3; ++d) counts.push_back((1 << k) + d);
+  counts.push_back(std::numeric_limits<int>::max());
+  for (int n : counts) {
+    if (n < 1) continue;
+    const int passes = shell_passes(n);
+    EXPECT_EQ(n >> passes, 1) << n;  // the gap of the last pass
+    EXPECT_EQ(static_cast<std::int64_t>(1) << passes <= n, true) << n;
+  }
+  EXPECT_EQ(shell_passes(1), 0);
+  EXPECT_EQ(shell_passes(0), 0);
+  EXPECT_EQ(shell_passes(-4), 0);
+  EXPECT_EQ(shell_passes(1 << 23), 23);
+  EXPECT_EQ(shell_passes(1 << 24), 24);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+// A descending run of n values with its first two exchanged: only a pass of gap 1 puts it right,
+// and every other pass is a single sweep, so counts of 2^23 and 2^24 sort in a second or two.
+void expect_large_count_sorted(int n, bool companions) {
+  const auto value = [n](int k) { return n - (k == 1 ? 2 : k == 2 ? 1 : k); };
+  {
+    Array<double> a("a", n);
+    for (int k = 1; k <= n; ++k) a(k) = value(k);
+    shell2(a, n);
+    EXPECT_TRUE(std::is_sorted(a.begin(), a.end(), std::greater<>())) << "shell2 " << n;
+  }
+  if (!companions) return;
+  {
+    Array<double> a("a", n);
+    Array<int> ind("ind", n);
+    for (int k = 1; k <= n; ++k) a(k) = value(k), ind(k) = k;
+    shell(a, ind, n);
+    EXPECT_TRUE(std::is_sorted(a.begin(), a.end(), std::greater<>())) << "shell " << n;
+    EXPECT_EQ(ind(1), 2);
+    EXPECT_EQ(ind(2), 1);
+  }
+  {
+    Array<int> ia("ia", n), ind("ind", n);
+    for (int k = 1; k <= n; ++k) ia(k) = value(k), ind(k) = k;
+    shellint(ia, ind, n);
+    EXPECT_TRUE(std::is_sorted(ia.begin(), ia.end(), std::greater<>())) << "shellint " << n;
+    EXPECT_EQ(ind(1), 2);
+    EXPECT_EQ(ind(2), 1);
+  }
+}
+
+// (Under the sanitizers these counts take minutes: TheLastPassHasGapOne stands for them there.)
+TEST(ShellSorts, CountOf2To23EndsSorted) {
+  if (sanitized) GTEST_SKIP() << "too long under the sanitizers";
+  expect_large_count_sorted(1 << 23, true);
+}
+
+TEST(ShellSorts, CountOf2To24EndsSorted) {
+  if (sanitized) GTEST_SKIP() << "too long under the sanitizers";
+  expect_large_count_sorted(1 << 24, false);  // the three sorts share their passes
 }
 
 TEST(ShellSorts, StopWhenTheCountExceedsAnArray) {

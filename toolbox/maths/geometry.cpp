@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "platform/array.hpp"
 #include "platform/io.hpp"
+#include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "toolbox/maths/jacobi.hpp"
 
@@ -18,8 +21,7 @@ namespace {
 
 constexpr double pi = 3.141592653589793;
 
-// Rotation about a named coordinate axis, the right-handed active rotation; a letter other than
-// "X", "Y" or "Z" leaves the point as it is.
+// Rotation about a named coordinate axis ('X', 'Y' or 'Z'), the right-handed active rotation.
 struct AxisRotation {
   char axis;
   double c;
@@ -37,34 +39,43 @@ struct AxisRotation {
         yr = y;
         zr = z * c - x * s;
         break;
-      case 'Z':
+      default:  // 'Z'
         xr = x * c - y * s;
         yr = x * s + y * c;
-        zr = z;
-        break;
-      default:
-        xr = x;
-        yr = y;
         zr = z;
         break;
     }
   }
 };
 
-// Checks the axis letter, writes the report line when asked and returns the rotation.
-AxisRotation axis_rotation(bool verbose, int unit, std::string_view xyz, double angle) {
+// Checks the axis letter (either case; any other letter stops the run naming the routine and the
+// letter), writes the report line when asked and returns the rotation.
+AxisRotation axis_rotation(std::string_view routine, bool verbose, int unit, std::string_view xyz, double angle) {
   platform::require_min_length(xyz, 1, "xyz");
-  const char axis = xyz.front();
-  if (verbose) platform::write_fmt(unit, R"(("Rotation around ",a1, " axis by ",3(f5.1,"°   ")))", axis, angle);
+  const char letter = xyz.front();
+  const char axis = letter == 'x' ? 'X' : letter == 'y' ? 'Y' : letter == 'z' ? 'Z' : letter;
+  if (axis != 'X' && axis != 'Y' && axis != 'Z')
+    platform::runtime_stop(std::string(routine) + ": the axis '" + std::string(1, letter) + "' is not X, Y or Z");
+  if (verbose) platform::write_fmt(unit, R"(("Rotation around ",a1, " axis by ",3(f5.1,"°   ")))", letter, angle);
   const double theta = pi * angle / 180.0;
   return {axis, std::cos(theta), std::sin(theta)};
 }
 
 }  // namespace
 
-// Method: Rodrigues' rotation formula, R = c·I + s·[u]x + (1 - c)·u·uT.
-void rotationaxisgen(bool verbose, int unit, double ux, double uy, double uz, double angle, int n, ArrayView<double> x,
-                     ArrayView<double> y, ArrayView<double> z) {
+// Method: Rodrigues' rotation formula, R = c·I + s·[u]x + (1 - c)·u·uT, u the axis divided by
+// its length.
+void rotationaxisgen(bool verbose, int unit, double ux_in, double uy_in, double uz_in, double angle, int n,
+                     ArrayView<double> x, ArrayView<double> y, ArrayView<double> z) {
+  const double length = std::hypot(ux_in, uy_in, uz_in);
+  if (!(length > 0.0) || !std::isfinite(length)) {
+    std::ostringstream axis;
+    axis << "(" << ux_in << ", " << uy_in << ", " << uz_in << ")";
+    platform::runtime_stop("rotationaxisgen: the axis " + axis.str() + " has no direction");
+  }
+  const double ux = ux_in / length;
+  const double uy = uy_in / length;
+  const double uz = uz_in / length;
   if (verbose) platform::write_fmt(unit, R"(("Rotation by ",1(f5.1,"°   ")))", angle);
   const double theta = (2.0 * angle) * pi / 360.0;
   const double c = std::cos(theta);
@@ -142,7 +153,7 @@ void rotation3d(bool verbose, int unit, double a, double b, double c, int i1, in
 
 void rotationaxis(bool verbose, int unit, std::string_view xyz, double angle, int n, ArrayView<double> x,
                   ArrayView<double> y, ArrayView<double> z) {
-  const AxisRotation rot = axis_rotation(verbose, unit, xyz, angle);
+  const AxisRotation rot = axis_rotation("rotationaxis", verbose, unit, xyz, angle);
   Array<double> xr("xr", x.extent());
   Array<double> yr("yr", y.extent());
   Array<double> zr("zr", z.extent());
@@ -161,7 +172,7 @@ void rotationaxis(bool verbose, int unit, std::string_view xyz, double angle, in
 
 void rotationaxis1(bool verbose, int unit, std::string_view xyz, double angle, int /*unused*/, double& x, double& y,
                    double& z) {
-  const AxisRotation rot = axis_rotation(verbose, unit, xyz, angle);
+  const AxisRotation rot = axis_rotation("rotationaxis1", verbose, unit, xyz, angle);
   double xr = 0.0;
   double yr = 0.0;
   double zr = 0.0;
@@ -172,7 +183,7 @@ void rotationaxis1(bool verbose, int unit, std::string_view xyz, double angle, i
 }
 
 void rotationaxisv(bool verbose, int unit, std::string_view xyz, double angle, ArrayView<double> vs) {
-  const AxisRotation rot = axis_rotation(verbose, unit, xyz, angle);
+  const AxisRotation rot = axis_rotation("rotationaxisv", verbose, unit, xyz, angle);
   const auto v = vs.reshaped("v", 3);
   double xr = 0.0;
   double yr = 0.0;

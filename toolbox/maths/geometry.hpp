@@ -12,8 +12,9 @@
 namespace toolbox_maths {
 
 // Rotates points 1..n by `angle` about the axis (ux, uy, uz) through the origin (Rodrigues'
-// matrix, the axis taken as given: a non-unit axis does not give a rotation). A positive angle
-// turns counter-clockwise seen from the tip of the axis.
+// matrix of the axis divided by its length). A positive angle turns counter-clockwise seen from the
+// tip of the axis. An axis without a direction (zero, or not finite) stops the run with a message
+// naming it.
 void rotationaxisgen(bool verbose, int unit, double ux, double uy, double uz, double angle, int n,
                      platform::ArrayView<double> x, platform::ArrayView<double> y, platform::ArrayView<double> z);
 
@@ -22,8 +23,9 @@ void rotationaxisgen(bool verbose, int unit, double ux, double uy, double uz, do
 void rotation3d(bool verbose, int unit, double a, double b, double c, int i1, int i2, platform::ArrayView<double> x,
                 platform::ArrayView<double> y, platform::ArrayView<double> z);
 
-// Rotates points 1..n about the coordinate axis named "X", "Y" or "Z" (upper case only; any other
-// character rotates nothing). `xyz` has at least one character.
+// Rotates points 1..n about the coordinate axis named by the first character of `xyz`, "X", "Y" or
+// "Z" in either case; any other character stops the run with a message naming the routine and the
+// character. `xyz` has at least one character.
 void rotationaxis(bool verbose, int unit, std::string_view xyz, double angle, int n, platform::ArrayView<double> x,
                   platform::ArrayView<double> y, platform::ArrayView<double> z);
 // The same rotation of one point; the fifth argument is not read.

@@ -25,7 +25,12 @@ constexpr double bisection_tol = 1.000000045813705e-18;  // 1e-18
 constexpr double close_tol = 9.9999998245167e-14;        // 1e-13: cluster width and convergence ratio
 constexpr double tenth = 0.10000000149011612;            // 0.1
 
-constexpr double tiny_pivot = 1e-30;
+// Thresholds in units of the largest element of the matrix as passed (`Work::size`).
+constexpr double negligible = 1e-8;    // elements not eliminated in the reduction
+constexpr double vanishing = 1e-21;    // Sturm sequence terms taken as zero
+constexpr double tiny_pivot = 1e-30;   // smallest pivot of the factorisation
+
+constexpr double tiny_component = 1e-30;  // iteration vector terms too small for their logarithm
 constexpr const char* record_converged = "('GIVENS:',1H0,10I5)";
 constexpr const char* record_not_converged = "('GIVENS:',1H0,I4,E16.8,I3,3E18.8)";
 constexpr const char* record_cluster = "('GIVENS:',1H0,10I5)";
@@ -34,6 +39,7 @@ constexpr const char* record_trouble = "('GIVENS:',1H0,I4,I3)";
 // The work vectors of one call, all of the extent of `e` (the iteration vector two more).
 struct Work {
   Array<double> c, b, bsq, row, sine, r, s1, s2, mark, rlen, y;
+  double size = 1.0;  // the unit of the thresholds (1 for the zero matrix)
   explicit Work(index_t m)
       : c("diagonal", m), b("offdiagonal", m), bsq("bsquare", m), row("row", m), sine("sine", m),
         r("pivot", m), s1("super1", m), s2("super2", m), mark("interchange", m), rlen("rlength", m),
@@ -68,7 +74,7 @@ void tridiagonalise(ArrayView<double> h, index_t n, Work& w) {
     for (index_t j = i + 2; j <= n; ++j) {
       const index_t k = j - i - 1;
       const double x = w.row(j);
-      if (std::fabs(x) < 1e-8) {
+      if (std::fabs(x) < negligible * w.size) {
         w.row(j) = 1.0;
         w.sine(k) = 0.0;
         continue;
@@ -121,7 +127,7 @@ index_t positive_terms(const Work& w, index_t n, double x) {
   bool restart = true;
   for (index_t j = 1; j <= n;) {
     q = restart ? w.c(j) - x : w.c(j) - x - w.bsq(j - 1) / q;
-    if (std::fabs(q) < 1e-21) {
+    if (std::fabs(q) < vanishing * w.size) {
       // A vanishing term: counted positive, the next one not positive, restart two places on
       ++count;
       j += 2;
@@ -170,6 +176,7 @@ double bisect(ArrayView<double> e, index_t n, index_t nroot, Work& w) {
 // Gaussian elimination of T - mu I with partial pivoting: pivots r, super-diagonals s1 and s2,
 // multipliers in bsq, interchanges marked.
 void factorise(Work& w, index_t n, double mu) {
+  const double smallest = tiny_pivot * w.size;
   double u = w.c(1) - mu;
   double z = w.b(1);
   for (index_t k = 1; k <= n - 1; ++k) {
@@ -183,7 +190,7 @@ void factorise(Work& w, index_t n, double mu) {
       other = u;
       w.s1(k) = w.c(k + 1) - mu;
       w.s2(k) = w.b(k + 1);
-      if (std::fabs(pivot) <= tiny_pivot) pivot = tiny_pivot;
+      if (std::fabs(pivot) <= smallest) pivot = smallest;
       const double mult = other / pivot;
       next_u = z - mult * w.s1(k);
       next_z = -mult * w.s2(k);
@@ -195,7 +202,7 @@ void factorise(Work& w, index_t n, double mu) {
       other = bk;
       w.s1(k) = z;
       w.s2(k) = 0.0;
-      if (std::fabs(pivot) <= tiny_pivot) pivot = tiny_pivot;
+      if (std::fabs(pivot) <= smallest) pivot = smallest;
       const double mult = other / pivot;
       next_u = w.c(k + 1) - mu - mult * z;
       next_z = w.b(k + 1);
@@ -205,7 +212,7 @@ void factorise(Work& w, index_t n, double mu) {
     u = next_u;
     z = next_z;
   }
-  w.r(n) = std::fabs(u) <= tiny_pivot ? tiny_pivot : u;
+  w.r(n) = std::fabs(u) <= smallest ? smallest : u;
   w.s1(n) = 0.0;
   w.s2(n) = 0.0;
   w.mark(n) = 0.0;
@@ -228,9 +235,9 @@ void back_substitute(Work& w, index_t n) {
     const double log_r = std::log(std::fabs(w.r(k)));
     for (;;) {
       const double t = w.y(k) - w.s1(k) * w.y(k + 1) - w.s2(k) * w.y(k + 2);
-      const double log_t = std::fabs(t) <= tiny_pivot ? -30.0 : std::log(std::fabs(t));
+      const double log_t = std::fabs(t) <= tiny_component ? -30.0 : std::log(std::fabs(t));
       // A numerator at the floor (or not finite) is not made smaller by scaling
-      if (!(log_t - log_r > 36.0) || std::fabs(t) <= tiny_pivot || !std::isfinite(t)) {
+      if (!(log_t - log_r > 36.0) || std::fabs(t) <= tiny_component || !std::isfinite(t)) {
         w.y(k) = t / w.r(k);
         break;
       }
@@ -296,6 +303,9 @@ void givens(int iout, ArrayView<double> h_arg, ArrayView<double> e_arg, ArrayVie
   }
 
   Work w(e.size());
+  double size = 0.0;
+  for (index_t k = 1; k <= static_cast<index_t>(n) * (n + 1) / 2; ++k) size = std::fmax(size, std::fabs(h(k)));
+  if (size > 0.0) w.size = size;
 
   // Tridiagonal form (order 2 is tridiagonal already)
   if (n == 2) {
@@ -345,10 +355,11 @@ void givens(int iout, ArrayView<double> h_arg, ArrayView<double> e_arg, ArrayVie
       bool failed = l >= 2 && eta == 0.0;
       if (!failed) {
         const double ratio = rho / eta;
-        if (ratio <= close_tol) {
+        if (ratio <= close_tol * w.size) {
           if (iter > 2) platform::write_fmt(iout, record_converged, static_cast<int>(i), iter);
         } else {
-          platform::write_fmt(iout, record_not_converged, static_cast<int>(i), close_tol, iter, rho, eta, ratio);
+          platform::write_fmt(iout, record_not_converged, static_cast<int>(i), close_tol * w.size, iter, rho, eta,
+                              ratio);
           if (iter == 2) continue;
         }
       }

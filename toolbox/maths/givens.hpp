@@ -11,7 +11,9 @@ namespace toolbox_maths {
 // ascending order (the extent of `e` also sizes the work arrays); v((k-1)n+1 .. kn) receives the
 // unit eigenvector of e(k), k = 1..nvect (none for nvect <= 0). Diagnostic records go to unit
 // `iout`; after the 14th failed random start of a vector the routine says so there and returns
-// with the vectors finished so far left untransformed.
+// with the vectors finished so far left untransformed. Every threshold (elements left out of the
+// reduction below 1e-8, vanishing Sturm terms, the smallest pivot, the convergence ratio 1e-13 of
+// a vector) is taken relative to the largest magnitude among the elements of `h`.
 void givens(int iout, platform::ArrayView<double> h, platform::ArrayView<double> e, platform::ArrayView<double> v,
             int n, int nroot, int nvect);
 

@@ -2,8 +2,8 @@
 // front end for full matrices (calljacobi).
 //
 // Method: Jacobi plane rotations (C. G. J. Jacobi, 1846), cyclic by rows of the packed lower
-// triangle, with a relative threshold of one tenth of the largest squared off-diagonal element
-// per sweep.
+// triangle, with a threshold of one tenth of the largest squared off-diagonal element per sweep,
+// until every off-diagonal element is at most 1e-12 times the largest element of the matrix.
 #include "toolbox/maths/jacobi.hpp"
 
 #include <cmath>
@@ -19,6 +19,13 @@ namespace {
 // Packed position of element (i, j) of the lower triangle stored row by row, for either order
 // of the two indices.
 index_t packed(index_t i, index_t j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; }
+
+// Largest magnitude of the elements of the packed matrix of order n, diagonal included.
+double largest_element(ArrayView<double> a, index_t n) {
+  double size = 0.0;
+  for (index_t k = 1; k <= n * (n + 1) / 2; ++k) size = std::fmax(size, std::fabs(a(k)));
+  return size;
+}
 
 // Largest squared off-diagonal element of the packed matrix of order n.
 double largest_square(ArrayView<double> a, index_t n) {
@@ -75,9 +82,12 @@ void jacobi(ArrayView<double> a, ArrayView<double, 2> c_arg, int n, int ld) {
   const index_t rows = ld > 0 ? ld : 0;
   const ArrayView<double, 2> c = c_arg.reshaped("c", rows, rows > 0 ? c_arg.size() / rows : 0);
 
-  // Convergence test on the largest squared off-diagonal element
+  // Convergence test on the largest squared off-diagonal element, relative to the square of the
+  // largest element of the matrix as passed
+  const double size = largest_element(a, n);
+  const double converged = 1e-24 * size * size;
   double g = largest_square(a, n);
-  while (g > 1e-24) {
+  while (g > converged) {
     // Sweep in packed order with the threshold fixed for the sweep
     const double theta = 0.1 * g;
     for (index_t i = 2; i <= n; ++i)

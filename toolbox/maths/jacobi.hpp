@@ -13,7 +13,8 @@ namespace toolbox_maths {
 // Cyclic Jacobi with a relative threshold on the packed matrix `a` of order n (n(n+1)/2
 // positions). Every rotation is applied to rows 1..ld of the columns of `c` (ld rows per column);
 // passed the identity, `c` returns the eigenvectors. On return the diagonal holds the eigenvalues
-// in no particular order and every off-diagonal element is at most 1e-12 in magnitude.
+// in no particular order and every off-diagonal element is at most 1e-12 times the largest
+// magnitude among the elements passed.
 void jacobi(platform::ArrayView<double> a, platform::ArrayView<double, 2> c, int n, int ld);
 
 // Sorts the diagonal of the packed `hh` ascending, exchanging the columns of `eigvec` (ld rows by
@@ -37,8 +38,9 @@ void jacscf(platform::ArrayView<double> a, platform::ArrayView<double> b, platfo
 // The current value of the factor that jacscf keeps between calls (0.909090909 at the start).
 double jacscf_scale();
 
-// Cyclic Jacobi with decade thresholds 0.1 .. 1e-18 on the full symmetric `c` (both triangles read
-// and updated): the diagonal receives the eigenvalues in ascending order, `t` the eigenvectors in
+// Cyclic Jacobi with decade thresholds 0.1 .. 1e-18 on the squared elements, in units of the
+// square of the largest element of the full symmetric `c` (both triangles read and updated):
+// rotations end once every off-diagonal element is at most 1e-9 times that element. The diagonal receives the eigenvalues in ascending order, `t` the eigenvectors in
 // columns, each with a first component that is not negative.
 void hdiag(int n, platform::ArrayView<double, 2> c, platform::ArrayView<double, 2> t);
 

@@ -1,5 +1,6 @@
-// Two Jacobi variants with absolute thresholds: jacscf (packed, threshold shrinking by a factor
-// kept for the whole run) and hdiag (full matrix, decade thresholds, sorted and signed result).
+// Two threshold Jacobi variants: jacscf (packed, threshold from the mean off-diagonal size,
+// shrinking by a factor kept for the whole run) and hdiag (full matrix, decade thresholds relative
+// to its largest element, sorted and signed result).
 //
 // Method: threshold Jacobi rotations (Rutishauser's formulation for jacscf: tangent from
 // theta = (a_ii - a_jj) / 2a_ij, updates a_ii += t a_ij, a_jj -= t a_ij; half-angle tangent for
@@ -117,14 +118,19 @@ void hdiag(int n, ArrayView<double, 2> c, ArrayView<double, 2> t) {
   for (index_t j = 1; j <= n; ++j)
     for (index_t i = 1; i <= n; ++i) t(i, j) = i == j ? 1.0 : 0.0;
 
-  // Sweeps with the thresholds 0.1, 0.01, ..., 1e-18 on the squared upper-triangle elements
+  // Sweeps with the thresholds 0.1, 0.01, ..., 1e-18 on the squared upper-triangle elements, in
+  // units of the square of the largest element
+  double size = 0.0;
+  for (index_t j = 1; j <= n; ++j)
+    for (index_t i = 1; i <= n; ++i) size = std::fmax(size, std::fabs(c(i, j)));
+  const double unit = size * size;
   double theta = 0.1;
   for (;;) {
     bool rotated = false;
     for (index_t i = 1; i < n; ++i)
       for (index_t j = i + 1; j <= n; ++j) {
         const double x = c(i, j);
-        if (!(x * x - theta > 0.0)) continue;
+        if (!(x * x - theta * unit > 0.0)) continue;
         rotated = true;
         // Rotation angle from the half-angle tangent
         const double y = c(i, i);

@@ -2,6 +2,8 @@
 #include "toolbox/maths/matrix.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "platform/array.hpp"
 #include "platform/io.hpp"
@@ -27,8 +29,9 @@ void mr_to_v1rsup(ArrayView<const double, 2> mr, ArrayView<double> v1, int n) {
   }
 }
 
-// Method: Gauss-Jordan elimination on the augmented matrix [A | I]. No pivot search: a pivot that
-// is exactly zero is mended by adding the first lower row with a non-zero entry in its column.
+// Method: Gauss-Jordan elimination on the augmented matrix [A | I] with partial pivoting: each
+// column's pivot is the entry of largest magnitude on or below the diagonal, its row exchanged
+// into place. A column whose candidates are all exactly zero makes the matrix singular.
 void findinv(ArrayView<const double, 2> matrix_in, ArrayView<double, 2> inverse_out, int n, int& errorflag) {
   const auto matrix = matrix_in.reshaped("matrix", n, n);
   const auto inverse = inverse_out.reshaped("inverse", n, n);
@@ -53,21 +56,16 @@ void findinv(ArrayView<const double, 2> matrix_in, ArrayView<double, 2> inverse_
 
   // Forward elimination to an upper triangle.
   for (int k = 1; k <= n - 1; ++k) {
-    if (augmatrix(k, k) == 0.0) {
-      // Zero pivot: add the first lower row that has a non-zero entry in column k.
-      bool mended = false;
-      for (int i = k + 1; i <= n; ++i) {
-        if (augmatrix(i, k) != 0.0) {
-          for (int j = 1; j <= n2; ++j) augmatrix(k, j) = augmatrix(k, j) + augmatrix(i, j);
-          mended = true;
-          break;
-        }
-      }
-      if (!mended) {
-        singular();
-        return;
-      }
+    // Pivot row: the largest magnitude in column k from row k down (the first of equal ones).
+    int p = k;
+    for (int i = k + 1; i <= n; ++i)
+      if (std::fabs(augmatrix(i, k)) > std::fabs(augmatrix(p, k))) p = i;
+    if (augmatrix(p, k) == 0.0) {
+      singular();
+      return;
     }
+    if (p != k)
+      for (int j = 1; j <= n2; ++j) std::swap(augmatrix(k, j), augmatrix(p, j));
     for (int j = k + 1; j <= n; ++j) {
       const double m = augmatrix(j, k) / augmatrix(k, k);
       for (int c = k; c <= n2; ++c) augmatrix(j, c) = augmatrix(j, c) - m * augmatrix(k, c);

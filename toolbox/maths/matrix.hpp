@@ -1,5 +1,6 @@
 // Matrix utilities: unpacking a vector into a square matrix, packing a lower triangle, the inverse
-// by Gauss-Jordan elimination, and the matrix product. Matrices are stored by columns.
+// by Gauss-Jordan elimination with partial pivoting, and the matrix product. Matrices are stored by
+// columns.
 #pragma once
 
 #include "platform/array.hpp"
@@ -13,8 +14,9 @@ void tab1d_2_vct(int n, platform::ArrayView<const double> gvec, platform::ArrayV
 // symmetric matrix, the upper triangle row by row), n(n + 1)/2 entries.
 void mr_to_v1rsup(platform::ArrayView<const double, 2> mr, platform::ArrayView<double> v1, int n);
 
-// The inverse of the n-by-n `matrix` with errorflag = 0; a matrix found singular (an exactly zero
-// pivot that no lower row can mend) writes "Matrix is non - invertible", zeroes `inverse` and sets
+// The inverse of the n-by-n `matrix` with errorflag = 0, by elimination with row exchanges (the
+// largest pivot of each column); a matrix found singular (a column left without a non-zero pivot
+// candidate, or a zero last pivot) writes "Matrix is non - invertible", zeroes `inverse` and sets
 // errorflag = -1. Nearly singular matrices are inverted without warning.
 void findinv(platform::ArrayView<const double, 2> matrix, platform::ArrayView<double, 2> inverse, int n,
              int& errorflag);

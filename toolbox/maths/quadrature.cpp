@@ -2,7 +2,11 @@
 #include "toolbox/maths/quadrature.hpp"
 
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <utility>
+
+#include "platform/stop.hpp"
 
 namespace toolbox_maths {
 
@@ -15,8 +19,12 @@ constexpr double four_thirds_pi = 4.1887902047863905;
 constexpr double sqrt_two_pi = 2.5066282746310002;
 constexpr double sqrt_two = 1.4142135623730951;
 
-// S = f(n) + f(1) + 2f(2) + ... + 2f(n-1), each inner sample added as f(i) + f(i).
-double trapezoid_sum(ArrayView<const double> f, int n) {
+// S = f(n) + f(1) + 2f(2) + ... + 2f(n-1), each inner sample added as f(i) + f(i). Fewer than
+// two samples span no interval: the run stops naming the routine and n.
+double trapezoid_sum(ArrayView<const double> f, int n, std::string_view routine) {
+  if (n < 2)
+    platform::runtime_stop(std::string(routine) + ": the trapezoid rule needs at least 2 samples, n = " +
+                           std::to_string(n));
   double s = f(n) + f(1);
   for (int i = 2; i <= n - 1; ++i) s = s + (f(i) + f(i));
   return s;
@@ -43,13 +51,13 @@ int euclid(int& a, int& b) {
 }  // namespace
 
 double trapezoidruleuniformgrid(ArrayView<const double> f, int n, double a, double b) {
-  const double s = trapezoid_sum(f, n);
+  const double s = trapezoid_sum(f, n, "trapezoidruleuniformgrid");
   const double divisor = static_cast<double>(n - 1) * 2.0;
   return (b - a) * s / divisor;
 }
 
 double trapezoidruleuniformgridbis(ArrayView<const double> f, int n) {
-  const double s = trapezoid_sum(f, n);
+  const double s = trapezoid_sum(f, n, "trapezoidruleuniformgridbis");
   return s / (static_cast<double>(n - 1) * 2.0);
 }
 

@@ -8,7 +8,8 @@
 namespace toolbox_maths {
 
 // The trapezoid rule over [a, b] on f(1..n): (b - a)·S / (2(n - 1)),
-// S = f(n) + f(1) + 2f(2) + ... + 2f(n-1).
+// S = f(n) + f(1) + 2f(2) + ... + 2f(n-1). Fewer than 2 samples (n < 2) stop the run with a message
+// naming the routine and n.
 double trapezoidruleuniformgrid(platform::ArrayView<const double> f, int n, double a, double b);
 // The same on an interval of length 1: S / (2(n - 1)).
 double trapezoidruleuniformgridbis(platform::ArrayView<const double> f, int n);

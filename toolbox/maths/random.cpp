@@ -76,17 +76,18 @@ Gascom& gascom() {
   return block;
 }
 
-// The rule of ispread on one draw u.
+// The rule of ispread on one draw u: v = (mmax + 1 - mmin)·u + mmin, truncated toward zero. The
+// range and mmin are exact in double precision for every 4-byte integer, so v never falls below
+// mmin.
 int ispread_draw(int mmin, int mmax) {
   const double u = platform::random_number();
-  const float w = static_cast<float>(add(mmax, 1)) - static_cast<float>(mmin);
-  const double v = static_cast<double>(w) * u + static_cast<double>(static_cast<float>(mmin));
-  const int m = static_cast<int>(v);  // truncated toward zero
-  if (m > mmax) {
+  const double w = (static_cast<double>(mmax) + 1.0) - static_cast<double>(mmin);
+  const double v = std::trunc(w * u + static_cast<double>(mmin));
+  if (v > static_cast<double>(mmax)) {
     platform::write_free(stdout_unit, "pas de chance, ispread > mmax (cf toolbox_maths)");
     return mmax;
   }
-  return m;
+  return static_cast<int>(v);
 }
 
 bool among(int m, ArrayView<const int> values, int count) {
@@ -239,6 +240,8 @@ double ranr(int& iseed) {
     }
     st.inext = 0;
     st.inextp = 31;
+    // The same variable passed again continues the table.
+    iseed = 1;
   }
 
   // One step of the subtractive recurrence.
@@ -249,9 +252,7 @@ double ranr(int& iseed) {
   double mj = st.ma(st.inext) - st.ma(st.inextp);
   if (mj < 0.0) mj = mj + mbig;
   st.ma(st.inext) = mj;
-  const double result = mj * fac;
-  iseed = -static_cast<int>(1000000.0 * result);
-  return result;
+  return mj * fac;
 }
 
 // Method: the Box-Muller transform in its trigonometric form; the pair's second deviate is kept

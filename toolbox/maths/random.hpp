@@ -39,10 +39,12 @@ double ran1(int& iseed);
 double ran1();
 // iseed = mod(8121·iseed + 28411, 134456); the result is iseed / 134456 in single precision.
 double random(int& iseed);
-// A value in [0, 1); a negative iseed (or the first call) initialises the table. On return
-// iseed = -(1000000·result), so passing the same variable again re-initialises from that draw.
+// A value in [0, 1); a negative iseed (or the first call) initialises the table and sets iseed to
+// 1, so that the same variable passed again continues the table; a non-negative iseed is left as
+// it is.
 double ranr(int& iseed);
-// A standard normal deviate; every second call returns the deviate kept from the call before.
+// A standard normal deviate from two successive draws of ranr(iseed); every second call returns
+// the deviate kept from the call before.
 double gasdev(int& iseed);
 
 namespace random_detail {

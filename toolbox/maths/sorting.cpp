@@ -5,7 +5,7 @@
 // shellint, shell).
 #include "toolbox/maths/sorting.hpp"
 
-#include <cmath>
+#include <bit>
 #include <string_view>
 
 namespace toolbox_maths {
@@ -14,20 +14,23 @@ using platform::Array;
 using platform::ArrayView;
 using platform::index_t;
 
-namespace {
+namespace sorting_detail {
 
-// Number of Shell passes: the truncation of ln(n) * log2(e) + 1e-5, the logarithm taken in
-// single precision and both constants single-precision values widened to double.
+// Number of Shell passes: the number of halvings that take n down to 1, so that the gaps are
+// n/2, n/4, ..., 1 and the last pass compares neighbours.
 int shell_passes(int n) {
   if (n <= 0) return 0;
-  const float ln_n = std::log(static_cast<float>(n));
-  return static_cast<int>(static_cast<double>(ln_n) * 1.4426944255828857 + 9.999999747378752e-06);
+  return static_cast<int>(std::bit_width(static_cast<unsigned>(n))) - 1;
 }
+
+}  // namespace sorting_detail
+
+namespace {
 
 // Shell's sort, descending; `exchange(k, l)` swaps entries k and l with their companions.
 template <class Greater, class Exchange>
 void shell_descending(int n, Greater greater, Exchange exchange) {
-  const int passes = shell_passes(n);
+  const int passes = sorting_detail::shell_passes(n);
   index_t gap = n;
   for (int pass = 1; pass <= passes; ++pass) {
     gap /= 2;

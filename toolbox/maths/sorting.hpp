@@ -37,4 +37,10 @@ void shell2(platform::ArrayView<double> a, int n);
 void shellint(platform::ArrayView<int> ia, platform::ArrayView<int> ind, int n);
 void shell(platform::ArrayView<double> a, platform::ArrayView<int> ind, int n);
 
+namespace sorting_detail {
+// The number of passes of the Shell sorts for n values: floor(log2 n), the last gap being 1 (0
+// for n <= 1).
+int shell_passes(int n);
+}  // namespace sorting_detail
+
 }  // namespace toolbox_maths

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,74 @@ TEST(Inertia, EllipsoidAxes) {
   EXPECT_NEAR(abc(1), 6.0, 1e-12);
   EXPECT_NEAR(abc(2), 4.0, 1e-12);
   EXPECT_NEAR(abc(3), 2.0, 1e-12);
+}
+
+// Planar and linear molecules have a moment combination that is 0 exactly: water, benzene and
+// CO2 in many orientations and at several sizes, through inertie3m (as the solvent box calls it).
+// Each full axis is 2 sqrt(5 S) with S the second moment along a principal axis, taken here from
+// the molecule's own frame, where its plane is xy and its axes are those of the frame.
+TEST(Inertia, EllipsoidAxesOfPlanarAndLinearMolecules) {
+  struct Molecule {
+    const char* name;
+    std::vector<std::array<double, 4>> atoms;  // x, y, z, mass in the molecule's frame
+  };
+  std::vector<std::array<double, 4>> benzene;
+  for (int k = 0; k < 6; ++k) {
+    const double t = k * M_PI / 3.0;
+    benzene.push_back({1.39 * std::cos(t), 1.39 * std::sin(t), 0.0, 12.0107});
+    benzene.push_back({2.47 * std::cos(t), 2.47 * std::sin(t), 0.0, 1.0079});
+  }
+  // Water with its centre of mass at the origin: the oxygen 0.0656 A above it along y
+  const double oy = 0.586 * 2.0 * 1.0079 / (15.9994 + 2.0 * 1.0079);
+  const Molecule molecules[] = {
+      {"water", {{0.0, oy, 0.0, 15.9994}, {0.757, oy - 0.586, 0.0, 1.0079}, {-0.757, oy - 0.586, 0.0, 1.0079}}},
+      {"benzene", benzene},
+      {"CO2", {{-1.16, 0.0, 0.0, 15.9994}, {0.0, 0.0, 0.0, 12.0107}, {1.16, 0.0, 0.0, 15.9994}}},
+  };
+  std::mt19937 gen(7);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  for (const Molecule& mol : molecules) {
+    std::array<double, 3> second{};
+    for (const auto& a : mol.atoms)
+      for (std::size_t k = 0; k < 3; ++k) second[k] += a[3] * a[k] * a[k];
+    for (int orientation = 0; orientation < 40; ++orientation) {
+      // A random rotation from a unit quaternion; the first orientation is the frame itself
+      double q[4] = {1.0, 0.0, 0.0, 0.0};
+      if (orientation > 0) {
+        double len = 0.0;
+        for (double& c : q) {
+          c = normal(gen);
+          len += c * c;
+        }
+        for (double& c : q) c /= std::sqrt(len);
+      }
+      const double w = q[0], i = q[1], j = q[2], k = q[3];
+      const double r[3][3] = {{1 - 2 * (j * j + k * k), 2 * (i * j - k * w), 2 * (i * k + j * w)},
+                              {2 * (i * j + k * w), 1 - 2 * (i * i + k * k), 2 * (j * k - i * w)},
+                              {2 * (i * k - j * w), 2 * (j * k + i * w), 1 - 2 * (i * i + j * j)}};
+      for (const double size : {1e-4, 1.0, 1e4}) {
+        const int n = static_cast<int>(mol.atoms.size());
+        Array<double> x("x", n), y("y", n), z("z", n), m("m", n), eig("eig", 3), abc("abc", 3);
+        for (int a = 1; a <= n; ++a) {
+          const auto& p = mol.atoms[static_cast<std::size_t>(a - 1)];
+          x(a) = size * (r[0][0] * p[0] + r[0][1] * p[1] + r[0][2] * p[2]) + 2.0 * size;
+          y(a) = size * (r[1][0] * p[0] + r[1][1] * p[1] + r[1][2] * p[2]) - size;
+          z(a) = size * (r[2][0] * p[0] + r[2][1] * p[1] + r[2][2] * p[2]);
+          m(a) = p[3];
+        }
+        double xcm = 0, ycm = 0, zcm = 0;
+        inertie3m(n, m, x, y, z, xcm, ycm, zcm, eig, false, 6);
+        inertie2abc2(eig, abc);
+        std::vector<double> got(abc.begin(), abc.end()), expected;
+        for (double sk : second) expected.push_back(2.0 * std::sqrt(5.0 * sk) * size);
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        for (std::size_t a = 0; a < 3; ++a)
+          EXPECT_NEAR(got[a], expected[a], 1e-6 * size) << mol.name << " orientation " << orientation << " size "
+                                                        << size << " axis " << a + 1;
+      }
+    }
+  }
 }
 
 TEST(Inertia, ShortArraysStopTheRun) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "platform/array.hpp"
@@ -20,9 +21,10 @@ struct FoldCase {
   double folded;   // pbc1
 };
 
-TEST(Periodic, WrapAndFoldMoveByOneShiftAtMost) {
+// pbc and pbcat wrap into the box whatever the distance; pbc1 folds by one half edge at most.
+TEST(Periodic, WrapIntoTheBoxAndFoldByOneShiftAtMost) {
   const FoldCase cases[] = {
-      {10.0, 0.0, 5.0},   {-0.5, 9.5, -0.5}, {25.0, 15.0, 20.0}, {-12.0, -2.0, -7.0}, {6.0, 6.0, 1.0},
+      {10.0, 0.0, 5.0},   {-0.5, 9.5, -0.5}, {25.0, 5.0, 20.0},  {-12.0, 8.0, -7.0},  {6.0, 6.0, 1.0},
       {-7.0, 3.0, -2.0},  {5.0, 5.0, 0.0},   {-5.0, 5.0, -5.0},  {12.0, 2.0, 7.0},    {0.0, 0.0, 0.0},
       {9.999, 9.999, 4.999},
   };
@@ -47,9 +49,51 @@ TEST(Periodic, WrapUsesTheEdgeOfEachAxisAndOnlyAtomsOneToN) {
   pbc(1, x, y, z, 3.0, 5.0, 2.0);
   EXPECT_DOUBLE_EQ(x(1), 1.0);
   EXPECT_DOUBLE_EQ(y(1), 4.0);
-  EXPECT_DOUBLE_EQ(z(1), 2.0);  // one shift only: 4 - 2 stays at the edge
+  EXPECT_DOUBLE_EQ(z(1), 0.0);  // two edges away
   EXPECT_DOUBLE_EQ(x(2), -1.0);
   EXPECT_STOP(pbc(3, x, y, z, 1.0, 1.0, 1.0), 2, "'x'");
+}
+
+// Coordinates many edges away, at box sizes from 1e-13 to 1e12: the place in the box is that of the
+// remainder by the edge (the values are v = k L + r with k whole and r in [0, L)).
+TEST(Periodic, WrapBringsFarCoordinatesIntoTheBox) {
+  struct Case {
+    double multiple, remainder;  // of the edge
+  };
+  const Case cases[] = {{2, 0.5}, {3, 0}, {-2, 0.25}, {-3, 0}, {-1000, 0.75}, {123456, 0.125}, {-7, 0.5}, {5, 0.875}};
+  for (double edge : {1e-13, 0.5, 10.0, 1e12}) {
+    for (const Case& c : cases) {
+      const double v = (c.multiple + c.remainder) * edge;
+      Array<double> x("x", 1), y("y", 1), z("z", 1);
+      x(1) = v, y(1) = v, z(1) = v;
+      pbc(1, x, y, z, edge, 2.0 * edge, 4.0 * edge);
+      // (v itself is rounded: a remainder of 0 may come out just below the edge)
+      const double off = std::fabs(x(1) - c.remainder * edge);
+      EXPECT_LE(std::fmin(off, edge - off), 1e-15 * std::fabs(v)) << v << " in " << edge;
+      EXPECT_GE(x(1), 0.0);
+      EXPECT_LT(x(1), edge);
+      EXPECT_GE(y(1), 0.0);
+      EXPECT_LT(y(1), 2.0 * edge);
+      EXPECT_GE(z(1), 0.0);
+      EXPECT_LT(z(1), 4.0 * edge);
+      double px = v, py = v, pz = v;
+      pbcat(px, py, pz, edge, 2.0 * edge, 4.0 * edge);
+      EXPECT_EQ(px, x(1));
+      EXPECT_EQ(py, y(1));
+      EXPECT_EQ(pz, z(1));
+      EXPECT_FALSE(std::signbit(x(1)));  // no negative zero
+    }
+  }
+  // Within one edge of the box, one shift as before: v - L on [L, 2L), v + L on [-L, 0)
+  std::mt19937 gen(3);
+  std::uniform_real_distribution<double> u(-10.0, 20.0);
+  for (int k = 0; k < 2000; ++k) {
+    const double v = u(gen);
+    Array<double> x("x", 1), y("y", 1), z("z", 1);
+    x(1) = v;
+    pbc(1, x, y, z, 10.0, 10.0, 10.0);
+    EXPECT_EQ(x(1), v >= 10.0 ? v - 10.0 : v < 0.0 ? v + 10.0 : v) << v;
+  }
 }
 
 TEST(Periodic, NeighbourListsAreSymmetricOrderedAndIncludeTheBound) {

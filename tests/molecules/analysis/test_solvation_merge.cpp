@@ -101,6 +101,26 @@ TEST(Solvation, ContactLimitAndTolerance) {
   }
 }
 
+TEST(Solvation, HeavyMetalsUseTheirOwnRadii) {
+  // A water oxygen 3.40 A from the metal: the limit is the metal's radius plus 1.52 A, so Pt
+  // (1.75, limit 3.27) and Au (1.66) keep it, Gd (2.00, limit 3.52) and Pb (2.02) remove it
+  struct Case {
+    const char* sym;
+    int znum;
+    int kept;
+  };
+  const Case cases[] = {{"PT  ", 78, 1}, {"AU  ", 79, 1}, {"HG  ", 80, 1}, {"GD  ", 64, 0}, {"PB  ", 82, 0}};
+  for (const Case& c : cases) {
+    Solute u(4);
+    u.add(c.sym, c.znum, 0.0, 0.0, 0.0);
+    WaterBox w;
+    w.add(0.0, 0.0, -3.40);
+    ConsoleCapture cap;
+    merge(u, w, 0.0);
+    EXPECT_EQ(u.nat, 1 + 3 * c.kept) << c.sym;
+  }
+}
+
 TEST(Solvation, OnlySoluteAtomsPresentOnEntryAreTested) {
   // Two overlapping molecules far from the solute are both kept; with no solute, everything
   Solute u(10);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <random>
 
 #include "platform/array.hpp"
 #include "support/stops.hpp"
@@ -72,7 +73,7 @@ TEST(Buildz, FourthAtomByEachForm) {
       {2, 90.0, 90.0, {0.0, -1.0, 0.0}, 1e-15},
       {-2, 90.0, 90.0, {0.0, 1.0, 0.0}, 1e-15},
       {3, 90.0, 90.0, {0.0, 1.0, 0.0}, 1e-15},
-      {2, 90.0, 0.0, {0.0, 0.0, 1.0}, 1e-7},
+      {2, 90.0, 0.0, {0.0, 0.0, 1.0}, 1e-15},
   };
   for (const Case& c : cases) {
     Zmat zm(4);
@@ -81,6 +82,99 @@ TEST(Buildz, FourthAtomByEachForm) {
     for (int r = 0; r < 3; ++r)
       EXPECT_NEAR(zm.at(4)[static_cast<std::size_t>(r)], c.expected[static_cast<std::size_t>(r)], c.tol)
           << "form " << c.form << " alph " << c.alph << " bet " << c.bet << " component " << r;
+  }
+}
+
+// Placements whose square roots meet a value that is 0 exactly: an atom in the plane of the
+// references between or beside the two bonds (forms +1 and -1), or in the plane of C2 and the
+// normal (forms 2 and others). References C1 = (0,0,0), C2 = (1,0,0), C3 = (0,1,0), at 90 degrees
+// in C1 (the normal of the forms 2 is +z), or the usual triangle with C3 = (1,1,0). Positions by
+// hand; each is then used as the first reference of atom 5, which must come out finite too.
+TEST(Buildz, PlacementsOnTheBoundaryOfTheirSquareRoots) {
+  const double h = std::sqrt(0.5), c30 = std::sqrt(0.75);
+  struct Case {
+    bool right_angle;  // C3 = (0,1,0) rather than (1,1,0)
+    int form;
+    double alph, bet;
+    P expected;
+  };
+  const Case cases[] = {
+      {true, 1, 30.0, 60.0, {c30, 0.5, 0.0}},    {true, -1, 30.0, 60.0, {c30, 0.5, 0.0}},
+      {true, 1, 60.0, 30.0, {0.5, c30, 0.0}},    {true, 1, 45.0, 45.0, {h, h, 0.0}},
+      {true, 1, 60.0, 150.0, {0.5, -c30, 0.0}},  {true, -1, 90.0, 180.0, {0.0, -1.0, 0.0}},
+      {true, 1, 180.0, 90.0, {-1.0, 0.0, 0.0}},  {true, 1, 135.0, 135.0, {-h, -h, 0.0}},
+      {true, 2, 90.0, 0.0, {0.0, 0.0, 1.0}},     {true, 3, 90.0, 180.0, {0.0, 0.0, -1.0}},
+      {true, 2, 60.0, 30.0, {0.5, 0.0, c30}},    {true, -2, 30.0, 60.0, {c30, 0.0, 0.5}},
+      {true, 2, 120.0, 30.0, {-0.5, 0.0, c30}},  {false, 2, 90.0, 0.0, {0.0, 0.0, 1.0}},
+      {false, 1, 45.0, 90.0, {h, -h, 0.0}},      {false, 1, 22.5, 22.5, {std::cos(M_PI / 8), std::sin(M_PI / 8), 0}},
+  };
+  for (const double s : {1e-3, 1.0, 1e6}) {
+    for (const Case& c : cases) {
+      Zmat zm(5);
+      if (c.right_angle) zm.x(3) = 0.0;
+      for (int k = 1; k <= 3; ++k) zm.x(k) *= s, zm.y(k) *= s;
+      zm.row(4, 1, 2, 3, c.form, s, c.alph, c.bet);
+      const bool on_x = std::fabs(c.expected[1]) + std::fabs(c.expected[2]) < 0.5;  // 4, 1, 2 collinear
+      zm.row(5, 4, 1, on_x ? 3 : 2, 0, s, 90.0, 90.0);
+      zm.build();
+      SCOPED_TRACE(testing::Message() << "form " << c.form << " alph " << c.alph << " bet " << c.bet
+                                      << " scale " << s);
+      for (std::size_t r = 0; r < 3; ++r) EXPECT_NEAR(zm.at(4)[r] / s, c.expected[r], 1e-14) << "component " << r;
+      const P p5 = zm.at(5);
+      EXPECT_TRUE(std::isfinite(p5[0]) && std::isfinite(p5[1]) && std::isfinite(p5[2]));
+      EXPECT_NEAR(norm(sub(p5, zm.at(4))) / s, 1.0, 1e-14);
+    }
+  }
+}
+
+// The same on random reference triangles: atoms in the plane of C1, C2, C3 (forms 1 and -1) or in
+// the plane of C1, C2 and the normal (form 2), their angles measured from the known position.
+TEST(Buildz, RandomPlacementsInAPlaneOfTheirReferences) {
+  std::mt19937 gen(41);
+  std::uniform_real_distribution<double> u(-2.0, 2.0);
+  const auto random_point = [&] { return P{u(gen), u(gen), u(gen)}; };
+  int tried = 0;
+  while (tried < 300) {
+    const P p1 = random_point(), p2 = random_point(), p3 = random_point();
+    const P e2 = sub(p2, p1), e3 = sub(p3, p1);
+    const P normal = cross(sub(p1, p3), e2);  // u x v of the routine
+    if (norm(normal) < 0.3 * norm(e2) * norm(e3)) continue;  // keep the references well apart
+    ++tried;
+    const bool in_reference_plane = tried % 2 == 0;
+    const P other = in_reference_plane ? e3 : normal;
+    const double a = u(gen), b = u(gen);
+    const P bond = {a * e2[0] + b * other[0], a * e2[1] + b * other[1], a * e2[2] + b * other[2]};
+    Zmat zm(4);
+    for (std::size_t r = 0; r < 3; ++r) {
+      zm.x(static_cast<int>(r) + 1) = std::array{p1[0], p2[0], p3[0]}[r];
+      zm.y(static_cast<int>(r) + 1) = std::array{p1[1], p2[1], p3[1]}[r];
+      zm.z(static_cast<int>(r) + 1) = std::array{p1[2], p2[2], p3[2]}[r];
+    }
+    const int form = in_reference_plane ? (tried % 4 == 0 ? 1 : -1) : 2;
+    const double third = angle_deg(bond, in_reference_plane ? e3 : normal);
+    zm.row(4, 1, 2, 3, form, norm(bond), angle_deg(bond, e2), third);
+    zm.build();
+    const P expected = {p1[0] + bond[0], p1[1] + bond[1], p1[2] + bond[2]};
+    for (std::size_t r = 0; r < 3; ++r)
+      EXPECT_NEAR(zm.at(4)[r], expected[r], 1e-9) << "case " << tried << " form " << form << " component " << r;
+  }
+}
+
+// Angles that no position meets (between the two bonds the angles fall short of the 90 degrees
+// between the references, or the bond leans further from C2 than the normal allows) are not made
+// into a position: the square root of a negative value gives non-numbers, as documented.
+TEST(Buildz, ImpossibleAnglesStillGiveNonNumbers) {
+  struct Case {
+    int form;
+    double alph, bet;
+  } const cases[] = {{1, 30.0, 50.0}, {-1, 10.0, 10.0}, {3, 20.0, 20.0}, {2, 30.0, 30.0}};
+  for (const Case& c : cases) {
+    Zmat zm(4);
+    zm.x(3) = 0.0;
+    zm.row(4, 1, 2, 3, c.form, 1.0, c.alph, c.bet);
+    zm.build();
+    EXPECT_TRUE(std::isnan(zm.x(4)) || std::isnan(zm.y(4)) || std::isnan(zm.z(4)))
+        << "form " << c.form << " alph " << c.alph << " bet " << c.bet;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,7 @@ TEST(ElementTable, RowsAsTabulated) {
   const Row rows[] = {
       {1, "H ", 1.0078999996185303, 32, 109},   {2, "HE", 4.002600193023682, 46, 140},
       {8, "O ", 15.99940013885498, 63, 152},    {26, "FE", 55.845001220703125, 116, 200},
-      {78, "PT", 195.0780029296875, 123, 200},  {103, "LR", 262, 161, 200},
+      {78, "PT", 195.0780029296875, 123, 175},  {103, "LR", 262, 161, 200},
       {104, "RF", 261, 0, 200},                 {107, "BH", 264, 0, 200},
       {108, "X ", 277, 0, 200},                 {109, "CP", 268, 0, 200},
       {110, "HP", 0, 0, 180},                   {120, "DD", 0, 0, 200},
@@ -43,6 +44,26 @@ TEST(ElementTable, RowsAsTabulated) {
   EXPECT_EQ(atwght(1), static_cast<double>(1.0079f));
   EXPECT_STOP(atwght(122), 2, "'atwght' above upper bound of 121");
   EXPECT_STOP(covradsb(0), 2, "'covradsb' below lower bound of 1");
+}
+
+// The whole van der Waals column: Bondi's radii (A. Bondi, J. Phys. Chem. 68 (1964) 441) on the
+// rows of their own elements, except hydrogen and deuterium at 109 pm, uranium (Bondi 186) left at
+// the 200 pm that stands for a radius not given, and the pseudo-atom HP at 180.
+TEST(ElementTable, VanDerWaalsRadiiAreBondisOnTheirOwnRows) {
+  const std::map<int, double> bondi = {
+      {2, 140},  {3, 182},  {6, 170},  {7, 155},  {8, 152},  {9, 147},  {10, 154}, {11, 227},
+      {12, 173}, {14, 210}, {15, 180}, {16, 180}, {17, 175}, {18, 188}, {19, 275}, {28, 163},
+      {29, 140}, {30, 139}, {31, 187}, {33, 185}, {34, 190}, {35, 185}, {36, 202}, {46, 163},
+      {47, 172}, {48, 158}, {49, 193}, {50, 217}, {52, 206}, {53, 198}, {54, 216}, {78, 175},
+      {79, 166}, {80, 155}, {81, 196}, {82, 202},
+  };
+  const std::map<int, double> own = {{1, 109}, {110, 180}, {121, 109}};
+  for (int z = 1; z <= parametres_molecules::element_count; ++z) {
+    SCOPED_TRACE(std::string(atsymb(z)));
+    const auto b = bondi.find(z);
+    const auto o = own.find(z);
+    EXPECT_EQ(vdwradsb(z), b != bondi.end() ? b->second : o != own.end() ? o->second : 200.0) << z;
+  }
 }
 
 TEST(ElementTable, EverySymbolFindsItsOwnRowUpToSeaborgium) {

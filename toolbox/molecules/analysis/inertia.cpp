@@ -282,9 +282,15 @@ void inertie2abc2(ArrayView<const double> eig_arg, ArrayView<double> abc_arg) {
   const auto eig = eig_arg.reshaped("eig", 3);
   const auto abc = abc_arg.reshaped("abc", 3);
   const double i1 = eig(1), i2 = eig(2), i3 = eig(3);
-  abc(1) = 2.0 * std::sqrt(2.5 * ((i3 + i2) - i1));
-  abc(2) = 2.0 * std::sqrt(2.5 * ((i3 - i2) + i1));
-  abc(3) = 2.0 * std::sqrt(2.5 * ((i2 - i3) + i1));
+  // A combination that is 0 exactly (a planar or linear molecule) comes out of the eigensolver
+  // within rounding of 0, of either sign: within 1e-12 of the moments' size it counts as 0
+  const double residue = 1e-12 * ((std::fabs(i1) + std::fabs(i2)) + std::fabs(i3));
+  const auto axis = [residue](double combination) {
+    return 2.0 * std::sqrt(2.5 * (std::fabs(combination) <= residue ? 0.0 : combination));
+  };
+  abc(1) = axis((i3 + i2) - i1);
+  abc(2) = axis((i3 - i2) + i1);
+  abc(3) = axis((i2 - i3) + i1);
 }
 
 }  // namespace toolbox_molecules

@@ -57,7 +57,9 @@ void inertie4m(int n, platform::ArrayView<const double> x, platform::ArrayView<c
 void inertie2abc1(platform::ArrayView<const double> eig, platform::ArrayView<double> abc);
 
 // Full axes of the homogeneous ellipsoid of unit mass whose principal moments of inertia are eig:
-// 2 sqrt(2.5 ((I3 + I2) - I1)), 2 sqrt(2.5 ((I3 - I2) + I1)), 2 sqrt(2.5 ((I2 - I3) + I1)).
+// 2 sqrt(2.5 ((I3 + I2) - I1)), 2 sqrt(2.5 ((I3 - I2) + I1)), 2 sqrt(2.5 ((I2 - I3) + I1)). A
+// combination within 1e-12 of |I1| + |I2| + |I3| from 0 (rounding, for a planar or linear
+// molecule) gives the axis 0; moments that no ellipsoid has give non-numbers.
 void inertie2abc2(platform::ArrayView<const double> eig, platform::ArrayView<double> abc);
 
 }  // namespace toolbox_molecules

@@ -13,8 +13,10 @@ using platform::renamed;
 
 namespace {
 
-// One coordinate into [0, L): at most one shift of L.
+// One coordinate into [0, L): a value within one edge of the box, in [-L, 2L), moves by one shift
+// of L; a farther one first loses the whole edges it is away (the exact remainder by L).
 void wrap(double& v, double length) {
+  if (length > 0.0 && !(v >= -length && v < 2.0 * length)) v = std::fmod(v, length) + 0.0;
   if (v >= length) v -= length;
   if (v < 0.0) v += length;
 }

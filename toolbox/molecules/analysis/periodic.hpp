@@ -1,8 +1,8 @@
 // Periodic boxes, neighbour lists and isolated atoms.
 //
 // Box: an orthorhombic cell with one corner at the origin and edges a, b, c along x, y, z; a point
-// lies inside when 0 <= x < a, 0 <= y < b, 0 <= z < c. Wrapping moves a coordinate by at most one
-// edge. Neighbour lists: inn(i) neighbours of atom i, their indices in nn(i, 1..inn(i)) in
+// lies inside when 0 <= x < a, 0 <= y < b, 0 <= z < c. Wrapping brings a coordinate into the box
+// by whole edges, however far outside it lies. Neighbour lists: inn(i) neighbours of atom i, their indices in nn(i, 1..inn(i)) in
 // increasing order, each pair of distinct atoms entered in both lists. Packed coordinates p: atom i
 // has x at p(i), y at p(n + i), z at p(2n + i). Every distance is a plain Euclidean one between
 // atoms: no periodic image enters it.
@@ -12,8 +12,9 @@
 
 namespace toolbox_molecules {
 
-// Wraps one point into the box: a coordinate of at least its edge L loses L, then a negative one
-// gains L (values in [L, 2L) and [-L, 0) come into [0, L); farther ones stay outside).
+// Wraps one point into the box: a coordinate in [L, 2L) loses its edge L and one in [-L, 0) gains
+// it; a farther one is first reduced to its remainder by L (fmod), so that every finite coordinate
+// comes into [0, L) (a tiny negative value can round to L itself).
 void pbcat(double& x, double& y, double& z, double a, double b, double c);
 
 // The same wrapping of atoms 1..n, in index order, x, y and z in turn.

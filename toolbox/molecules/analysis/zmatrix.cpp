@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "platform/array.hpp"
 #include "toolbox/molecules/analysis/distances.hpp"
@@ -27,6 +28,15 @@ struct Vec3 {
 };
 
 double dot(const Vec3& a, const Vec3& b) { return (a(1) * b(1) + a(2) * b(2)) + a(3) * b(3); }
+
+// The square root of `value`, a sum of terms of at most `magnitude` together: a value within the
+// rounding of such a sum from 0 (where a placement lies in a plane of its references) counts as
+// 0 exactly; a clearly negative one still gives a non-number.
+double root_of_residue(double value, double magnitude) {
+  constexpr double rounding = 64.0 * std::numeric_limits<double>::epsilon();
+  if (std::fabs(value) <= rounding * magnitude) return 0.0;
+  return std::sqrt(value);
+}
 
 // Form 0: the third value is the dihedral angle k-C1-C2-C3.
 void place_dihedral(ArrayView<const double, 2> c, int c1, int c2, int c3, double d, double ca, double sa,
@@ -66,8 +76,11 @@ void place_two_angles(ArrayView<const double, 2> c, int c1, int c2, int c3, int 
 
   // In the plane when the three angles around C1 make a full turn
   double c_coef = 0.0;
-  if (!(std::fabs(phi + alpha + beta - two_pi) - 1e-6 < 0.0))
-    c_coef = form * std::sqrt(cb * s_coef + 1.0 - ca * r_coef) / std::sqrt(one_q2);
+  if (!(std::fabs(phi + alpha + beta - two_pi) - 1e-6 < 0.0)) {
+    const double normal2 = cb * s_coef + 1.0 - ca * r_coef;
+    c_coef = form * root_of_residue(normal2, std::fabs(cb * s_coef) + 1.0 + std::fabs(ca * r_coef)) /
+             std::sqrt(one_q2);
+  }
 
   vprod(uv.view("uv"), u.view("u"), v.view("v"));
   for (int r = 1; r <= 3; ++r)
@@ -88,7 +101,8 @@ void place_normal_angle(ArrayView<const double, 2> c, int c1, int c2, int c3, in
   const double norm = std::sqrt(dot(n, n));
 
   const double b = norm * cb / one_q2;
-  double t = std::sqrt((1.0 - ca * ca - cb * b * norm) / one_q2);
+  const double along = 1.0 - ca * ca - cb * b * norm;
+  double t = root_of_residue(along, 1.0 + ca * ca + std::fabs(cb * b * norm)) / std::sqrt(one_q2);
   if (form != 2) t = -t;
   const double a = ca - q * t;
   for (int r = 1; r <= 3; ++r)

@@ -18,7 +18,10 @@ namespace toolbox_molecules {
 //            choose the two mirror solutions).
 // Angles in degrees. Atoms 1 to 3 are read from x, y, z (which need at least 3 elements) and not
 // rewritten; placed coordinates of magnitude below 1e-12 become 0. Adds the elapsed clock ticks to
-// `ticks`. Degenerate geometry is not tested and gives non-numbers or infinities.
+// `ticks`. A square root of a value that rounding leaves within a few units of the last place of 0
+// (a placement in a plane of its references) is taken as 0. Degenerate geometry (collinear
+// references) and angles that no position meets are not tested and give non-numbers or
+// infinities.
 void buildz(int nat, platform::ArrayView<const int, 2> iz, platform::ArrayView<const double> bl,
             platform::ArrayView<const double> alph, platform::ArrayView<const double> bet,
             platform::ArrayView<double> x, platform::ArrayView<double> y, platform::ArrayView<double> z,

@@ -4,8 +4,9 @@
 // Symbols are upper case, one-letter symbols followed by a blank. Masses are tabulated in single
 // precision (the table's historical form) and widened to double where they are used, so hydrogen
 // is 1.0078999996185303 g/mol. Radii are whole picometres: covalent radii stop at lawrencium (0
-// from rutherfordium on, except deuterium); 200 pm stands for a van der Waals radius that was not
-// measured. Rows 108 to 120 are pseudo-atoms with labels of their own, row 121 is deuterium; the
+// from rutherfordium on, except deuterium); van der Waals radii are Bondi's (1964) except those of
+// hydrogen and deuterium (109 pm), and 200 pm stands for a radius the table does not give (uranium
+// among them, 186 pm in Bondi's table). Rows 108 to 120 are pseudo-atoms with labels of their own, row 121 is deuterium; the
 // lookup by symbol never returns them, nor bohrium.
 #pragma once
 
@@ -89,11 +90,11 @@ inline constexpr std::array<ElementRow, element_count> element_rows{{
     {"PM",     145.0f, 173, 200},  //  61 promethium
     {"SM",    150.36f, 172, 200},  //  62 samarium
     {"EU",   151.964f, 168, 200},  //  63 europium
-    {"GD",    157.25f, 169, 172},  //  64 gadolinium
-    {"TB",  158.9253f, 168, 166},  //  65 terbium
-    {"DY",     162.5f, 167, 155},  //  66 dysprosium
-    {"HO",  164.9303f, 166, 196},  //  67 holmium
-    {"ER",   167.259f, 165, 202},  //  68 erbium
+    {"GD",    157.25f, 169, 200},  //  64 gadolinium
+    {"TB",  158.9253f, 168, 200},  //  65 terbium
+    {"DY",     162.5f, 167, 200},  //  66 dysprosium
+    {"HO",  164.9303f, 166, 200},  //  67 holmium
+    {"ER",   167.259f, 165, 200},  //  68 erbium
     {"TM",  168.9342f, 164, 200},  //  69 thulium
     {"YB",    173.04f, 170, 200},  //  70 ytterbium
     {"LU",   174.967f, 162, 200},  //  71 lutetium
@@ -103,11 +104,11 @@ inline constexpr std::array<ElementRow, element_count> element_rows{{
     {"RE",   186.207f, 131, 200},  //  75 rhenium
     {"OS",    190.23f, 129, 200},  //  76 osmium
     {"IR",   192.217f, 122, 200},  //  77 iridium
-    {"PT",   195.078f, 123, 200},  //  78 platinum
-    {"AU",  196.9665f, 124, 200},  //  79 gold
-    {"HG",    200.59f, 133, 200},  //  80 mercury
-    {"TL",  204.3833f, 144, 200},  //  81 thallium
-    {"PB",     207.2f, 144, 200},  //  82 lead
+    {"PT",   195.078f, 123, 175},  //  78 platinum
+    {"AU",  196.9665f, 124, 166},  //  79 gold
+    {"HG",    200.59f, 133, 155},  //  80 mercury
+    {"TL",  204.3833f, 144, 196},  //  81 thallium
+    {"PB",     207.2f, 144, 202},  //  82 lead
     {"BI",  208.9804f, 151, 200},  //  83 bismuth
     {"PO",     209.0f, 145, 200},  //  84 polonium
     {"AT",     210.0f, 147, 200},  //  85 astatine
