@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 namespace platform::fields {
 
@@ -391,28 +392,101 @@ bool parse_real(std::string_view field, int implied, bool single, bool in_layout
   return reference::parse_real(field, implied, single, in_layout, value);
 }
 
-// Every form a real field may take, one character at a time.
-bool reference::parse_real(std::string_view field, int implied, bool single, bool in_layout, double& value) {
-  // Collect the characters without blanks, as from_chars wants them: "digits[.digits]e<exp>";
-  // a field of any length (on the heap beyond the stack buffers).
-  constexpr std::size_t on_stack = 160;
+namespace {
+
+// A real field's characters without its blanks (`buf`, `n`), and room for the text handed to
+// from_chars (`num`): on the stack for fields of ordinary length, on the heap beyond.
+struct CompactedField {
+  static constexpr std::size_t on_stack = 160;
   char stack_buf[on_stack];
   char stack_num[on_stack + 40];
   std::unique_ptr<char[]> heap;
   char* buf = stack_buf;
   char* num = stack_num;
   std::size_t num_size = sizeof stack_num;
-  if (field.size() > on_stack) {
-    num_size = field.size() + 40;
-    heap = std::make_unique<char[]>(field.size() + num_size);
-    buf = heap.get();
-    num = heap.get() + field.size();
-  }
   std::size_t n = 0;
-  for (char c : field) {
-    if (is_blank(c)) continue;
-    buf[n++] = c;
+
+  explicit CompactedField(std::string_view field) {
+    if (field.size() > on_stack) {
+      num_size = field.size() + 40;
+      heap = std::make_unique<char[]>(field.size() + num_size);
+      buf = heap.get();
+      num = heap.get() + field.size();
+    }
+    for (char c : field)
+      if (!is_blank(c)) buf[n++] = c;
   }
+};
+
+struct Mantissa {
+  std::size_t digits = 0;
+  bool point = false;
+  std::int64_t decimals = 0;  // digits after the point
+};
+
+// Copies the mantissa's digits from buf[i] on to num[m] on; i and m are left after them.
+Mantissa copy_mantissa(const char* buf, std::size_t n, std::size_t& i, char* num, std::size_t& m) {
+  Mantissa mantissa;
+  for (; i < n; ++i) {
+    const char c = buf[i];
+    if (is_digit(c)) {
+      num[m++] = c;
+      ++mantissa.digits;
+      if (mantissa.point) ++mantissa.decimals;
+    } else if (c == '.' && !mantissa.point) {
+      mantissa.point = true;
+    } else {
+      break;
+    }
+  }
+  return mantissa;
+}
+
+// The exponent that buf[i..n) holds: a letter e, d or q, or a sign alone, then digits (values
+// beyond 10^5 saturate); false when it is malformed.
+bool read_exponent(const char* buf, std::size_t n, std::size_t i, std::int64_t& exponent) {
+  const char c = lower(buf[i]);
+  if (c == 'e' || c == 'd' || c == 'q') ++i;
+  else if (c != '+' && c != '-') return false;
+  bool negative = false;
+  if (i < n && (buf[i] == '+' || buf[i] == '-')) {
+    negative = buf[i] == '-';
+    ++i;
+  }
+  if (i == n) return false;
+  exponent = 0;
+  for (; i < n; ++i) {
+    if (!is_digit(buf[i])) return false;
+    if (exponent < 100000) exponent = exponent * 10 + (buf[i] - '0');
+  }
+  if (negative) exponent = -exponent;
+  return true;
+}
+
+// The value of "digits e exponent" in num..end, in single or double precision; out of range
+// goes to strtod/strtof, which give the infinity or the denormal a formatted read gives.
+template <class Real>
+bool decimal_text_to(char* num, char* end, double& value) {
+  Real r = 0;
+  const auto res = std::from_chars(num, end, r);
+  if (res.ec == std::errc::result_out_of_range) {
+    *end = '\0';
+    if constexpr (std::is_same_v<Real, float>) r = std::strtof(num, nullptr);
+    else r = std::strtod(num, nullptr);
+  } else if (res.ec != std::errc() || res.ptr != end) {
+    return false;
+  }
+  value = static_cast<double>(r);
+  return true;
+}
+
+}  // namespace
+
+// Every form a real field may take, one character at a time.
+bool reference::parse_real(std::string_view field, int implied, bool single, bool in_layout, double& value) {
+  CompactedField s(field);
+  const char* buf = s.buf;
+  const std::size_t n = s.n;
   if (n == 0) {
     value = 0;
     return true;
@@ -427,75 +501,21 @@ bool reference::parse_real(std::string_view field, int implied, bool single, boo
       return true;
     }
   }
-  // Mantissa.
   std::size_t m = 0;
-  if (negative) num[m++] = '-';
-  std::size_t digits = 0;
-  bool point = false;
-  std::int64_t decimals = 0;
-  for (; i < n; ++i) {
-    const char c = buf[i];
-    if (is_digit(c)) {
-      num[m++] = c;
-      ++digits;
-      if (point) ++decimals;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (digits == 0) {
+  if (negative) s.num[m++] = '-';
+  const Mantissa mantissa = copy_mantissa(buf, n, i, s.num, m);
+  if (mantissa.digits == 0) {
     // In a layout field, a sign, a point or an exponent without digits stand for zero.
     const char next = i < n ? lower(buf[i]) : 'e';
     if (!in_layout || (next != 'e' && next != 'd' && next != 'q')) return parse_special(buf, n, value);
-    num[m++] = '0';
+    s.num[m++] = '0';
   }
-  // Exponent.
   std::int64_t exponent = 0;
-  if (i < n) {
-    const char c = lower(buf[i]);
-    if (c == 'e' || c == 'd' || c == 'q') ++i;
-    else if (c != '+' && c != '-') return false;
-    bool exp_negative = false;
-    if (i < n && (buf[i] == '+' || buf[i] == '-')) {
-      exp_negative = buf[i] == '-';
-      ++i;
-    }
-    if (i == n) return false;
-    for (; i < n; ++i) {
-      if (!is_digit(buf[i])) return false;
-      if (exponent < 100000) exponent = exponent * 10 + (buf[i] - '0');
-    }
-    if (exp_negative) exponent = -exponent;
-  }
-  if (!point) decimals = implied;
-  exponent -= decimals;
-  num[m++] = 'e';
-  const auto r = std::to_chars(num + m, num + num_size - 1, exponent);
-  char* end = r.ptr;
-  if (single) {
-    float f = 0;
-    const auto res = std::from_chars(num, end, f);
-    if (res.ec == std::errc::result_out_of_range) {
-      *end = '\0';
-      f = std::strtof(num, nullptr);
-    } else if (res.ec != std::errc() || res.ptr != end) {
-      return false;
-    }
-    value = static_cast<double>(f);
-    return true;
-  }
-  double d = 0;
-  const auto res = std::from_chars(num, end, d);
-  if (res.ec == std::errc::result_out_of_range) {
-    *end = '\0';
-    d = std::strtod(num, nullptr);
-  } else if (res.ec != std::errc() || res.ptr != end) {
-    return false;
-  }
-  value = d;
-  return true;
+  if (i < n && !read_exponent(buf, n, i, exponent)) return false;
+  exponent -= mantissa.point ? mantissa.decimals : implied;
+  s.num[m++] = 'e';
+  char* end = std::to_chars(s.num + m, s.num + s.num_size - 1, exponent).ptr;
+  return single ? decimal_text_to<float>(s.num, end, value) : decimal_text_to<double>(s.num, end, value);
 }
 
 bool parse_logical(std::string_view field, bool& value) {
