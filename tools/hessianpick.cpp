@@ -54,6 +54,15 @@ std::string option_value(int i, std::string_view complaint) {
   return value;
 }
 
+constexpr const char* usage = "Usage: Hessianpick [-POS POSCAR_file] [-V SELECTCAR_file] [-h | --help]";
+
+// The answer to -h or --help, after the banner and the default line.
+void write_help() {
+  write_free(6, usage);
+  write_free(6, "  -POS  the structure file (POSCAR or CONTCAR layout); the output is its name followed by v");
+  write_free(6, "  -V    the SELECTCAR file: one atom index and one radius (Angstrom) a line");
+}
+
 void require_file(const std::string& name) {
   if (!platform::file_exists(trim(name))) {
     write_free(6, "EXIT !!! ", "File ", trim(name), " is not available !!");
@@ -207,8 +216,13 @@ void run() {
     } else if (platform::same_text(argument, "-V")) {
       selfile = option_value(i + 1, "Please indicate the name of the SELECTCAR file.");
       i += 2;
+    } else if (argument == "-h" || argument == "--help") {
+      write_help();
+      return;
     } else {
-      i += 1;
+      write_free(6, "EXIT!!! ", "Unknown argument '", argument, "'");
+      write_free(6, usage);
+      platform::program_stop();
     }
   }
   posfile = trim(posfile);

@@ -250,6 +250,8 @@ struct MessageCase {
 
 class Messages : public testing::TestWithParam<MessageCase> {};
 
+const std::string usage = " Usage: Hessianpick [-POS POSCAR_file] [-V SELECTCAR_file] [-h | --help]";
+
 TEST_P(Messages, StopWithTheStatusOfBadInput) {
   const MessageCase& c = GetParam();
   ScratchDir dir;
@@ -270,9 +272,32 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"PosFollowedByAnOption", {"-POS", "-V", "SELECTCAR"}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
         MessageCase{"PosBlank", {"-POS", " "}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
         MessageCase{"VWithoutValue", {"-POS", "POSCAR", "-V"}, {}, " EXIT!!! Please indicate the name of the SELECTCAR file."},
-        MessageCase{"LowerCaseOptionSkipped", {"-pos", "POSCAR"}, {"POSCAR", "SELECTCAR"}, " EXIT !!! File CONTCAR is not available !!"},
+        MessageCase{"LowerCaseOption", {"-pos", "POSCAR"}, {"POSCAR", "SELECTCAR"}, " EXIT!!! Unknown argument '-pos'\n" + usage},
+        MessageCase{"FileNameWithoutItsOption", {"POSCAR"}, {"CONTCAR", "POSCAR", "SELECTCAR"},
+                    " EXIT!!! Unknown argument 'POSCAR'\n" + usage},
+        MessageCase{"UnknownOptionAfterGoodOnes", {"-POS", "POSCAR", "-x", "foo"}, {"POSCAR", "SELECTCAR"},
+                    " EXIT!!! Unknown argument '-x'\n" + usage},
+        MessageCase{"EmptyArgument", {""}, {"CONTCAR", "SELECTCAR"}, " EXIT!!! Unknown argument ''\n" + usage},
         MessageCase{"NamedSelectionMissing", {"-V", "mine"}, {"CONTCAR"}, " EXIT !!! File mine is not available !!"}),
     [](const testing::TestParamInfo<MessageCase>& p) { return std::string(p.param.name); });
+
+// -h and --help print the usage after the banner and end the run normally, writing no file,
+// wherever they stand among the options.
+TEST(Hessianpick, HelpPrintsTheUsage) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, {"--help"}, {"-POS", "POSCAR", "--help"}, {"-h", "POSCAR"}}) {
+    ScratchDir dir;
+    dir.write("CONTCAR", box(true, true));
+    dir.write("SELECTCAR", "1 0.0\n");
+    const ProcessResult r = hessianpick(dir, args);
+    EXPECT_EQ(r.status, 0) << args.back();
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, banner_and_usage.size() + usage.size() + 1), banner_and_usage + usage + "\n");
+    EXPECT_NE(r.out.find("\n   -POS  the structure file"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("modes will be calculated"), std::string::npos) << r.out;
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"CONTCAR", "SELECTCAR"}));
+  }
+}
 
 TEST(Hessianpick, LongFileNamesAreTakenWhole) {
   ScratchDir dir;
