@@ -133,7 +133,6 @@ Lattice read_lattice(int unit, const std::string& posfile) {
     for (int k = 0; k < 3; ++k) vector[k] *= lattice.cartesian_scale[k];
   if (!toolbox_molecules::periodic::make_cell(v, lattice.cell))
     cell_failure(posfile, 2, "the scaled lattice vectors span no volume");
-  lattice.cell.along_axes = as_written.along_axes;
   return lattice;
 }
 
@@ -316,13 +315,8 @@ void run() {
     } else if (yttt(j) == 1 && rr(j) < 0) {
       write_fmt(6, "(\"Atom \",i4,\" (\",a4,\") eXcluded\")", j, symbols(j));
     }
-    // The coordinates as they were read, fractional or Cartesian. Fractions in a cell whose
-    // vectors lie along the axes keep the round trip through Angstrom that this output has always
-    // made (x * a / a, which may differ from x in its last digit).
-    if (direct != 0 && cell.along_axes)
-      write_free(output_unit, x(j) * a / a, y(j) * b / b, z(j) * c / c, "    ", flags);
-    else
-      write_free(output_unit, x(j), y(j), z(j), "    ", flags);
+    // The coordinates as they were read, fractional or Cartesian.
+    write_free(output_unit, x(j), y(j), z(j), "    ", flags);
   }
 
   // 12. Report; the output takes its name once it is complete.

@@ -116,6 +116,21 @@ TEST(Hessianpick, MinimumImageExclusionAndOwnRadii) {
       << out;
 }
 
+// Fractions are written as they were read, in a cell along the axes as in any other: 0.4475 in a
+// box of 10 Angstrom is not put through x * 10 / 10 (0.44749999999999995).
+TEST(Hessianpick, DirectCoordinatesAreWrittenAsRead) {
+  for (const char* lattice : {"10 0 0\n0 10 0\n0 0 9.87\n", "10 0 0\n1 10 0\n0 0 9.87\n"}) {
+    ScratchDir dir;
+    dir.write("CONTCAR", std::string("t\n1.0\n") + lattice + "H\n1\nDirect\n0.4475 0.4475 0.4475\n");
+    dir.write("SELECTCAR", "1 0.0\n");
+    ASSERT_EQ(hessianpick(dir).status, 0) << lattice;
+    const std::string out = dir.read("CONTCARv");
+    EXPECT_NE(out.find("\n  0.44750000000000001       0.44750000000000001       0.44750000000000001          T T T\n"),
+              std::string::npos)
+        << out;
+  }
+}
+
 TEST(Hessianpick, ZeroRadiusAndCartesianInput) {
   ScratchDir dir;
   dir.write("CONTCAR", box(false, false));
