@@ -94,8 +94,8 @@ std::string temporary_name_for(const std::string& outfile) {
 // Cartesian coordinates multiplied by the factors of the scale line.
 struct Structure {
   toolbox_molecules::PoscarHeader header;
-  Array<std::string> symbols{"symbols", max_atoms};
   Array<double> x{"x", max_atoms}, y{"y", max_atoms}, z{"z", max_atoms};
+  Array<std::string> symbols{"symbols", max_atoms};
   toolbox_molecules::periodic::Cell cell;
   double cartesian_scale[3] = {1, 1, 1};
 };
@@ -174,7 +174,7 @@ double radius_from_next_line(toolbox_abc::LineReader& in, const std::string& whe
   if (!in.next_nonblank(record)) in.fail_at_end("the radius of " + alone);
   std::string buffer;
   toolbox_abc::Fields fields = toolbox_abc::free_fields(record, buffer);
-  const auto radius = toolbox_abc::parse_real(fields.next());
+  const auto radius = toolbox_abc::read_real(fields.next());
   if (!radius) in.fail("expected only the radius of " + alone, record);
   const std::string_view second = fields.next();
   if (!second.empty() && toolbox_abc::looks_numeric(second))
@@ -198,7 +198,7 @@ void read_selection(int unit, const std::string& posfile, int nat, Selection& se
     if (radius_word.empty()) {
       r = radius_from_next_line(in, where, text);
     } else {
-      const auto radius = toolbox_abc::parse_real(radius_word);
+      const auto radius = toolbox_abc::read_real(radius_word);
       if (!radius) fault("expected an atom index and a radius");
       r = *radius;
       const std::string_view third = fields.next();
@@ -218,8 +218,8 @@ void read_selection(int unit, const std::string& posfile, int nat, Selection& se
 
 // Each record marks its atom and every atom within its radius; each listed atom keeps the radius
 // of its last record (mark and own radius per atom, from 1).
-void select_atoms(const Structure& s, const Selection& sel, Array<int>& mark, Array<double>& own_radius) {
-  const toolbox_molecules::periodic::Neighbourhood neighbourhood(s.cell, positions(s));
+void select_atoms(const toolbox_molecules::periodic::Neighbourhood& neighbourhood, const Selection& sel,
+                  Array<int>& mark, Array<double>& own_radius) {
   for (int k = 1; k <= sel.n; ++k) {
     const int p = sel.atom(k);
     mark(p) = 1;
@@ -331,13 +331,18 @@ void run() {
 
   Structure structure;
   read_structure(structure_unit, structure);
+  toolbox_molecules::periodic::Atoms atoms = positions(structure);
   Selection selection;
   read_selection(selection_unit, files.posfile, structure.header.nat, selection);
   write_free(6, selection.n, selection.atom.view().reshaped("atom", selection.n));
 
   Array<int> mark("yttt", max_atoms);
   Array<double> own_radius("rr", max_atoms);
-  select_atoms(structure, selection, mark, own_radius);
+  // The positions are made as soon as the structure is read and the neighbourhood lives to the end
+  // of the run: in runs repeated in one process (the benchmark), memory freed before the output is
+  // written is given back to the system and taken again, page by page.
+  const toolbox_molecules::periodic::Neighbourhood neighbourhood(structure.cell, std::move(atoms));
+  select_atoms(neighbourhood, selection, mark, own_radius);
 
   write_header(output_unit, structure.header);
   const int modes = write_atoms(output_unit, structure, mark, own_radius);
