@@ -59,6 +59,13 @@ std::string box(bool direct, bool selective) {
   return s;
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 std::string header_of(const std::string& output) {
   std::istringstream in(output);
   std::string line, header;
@@ -160,6 +167,25 @@ TEST(Hessianpick, SelectiveLineInTheInputDoesNotChangeTheHeader) {
   EXPECT_EQ(header, header_of(without.read("CONTCARv")));
   EXPECT_EQ(header.substr(header.size() - 19 - 81), "Selective Dynamics\nDirect" + std::string(74, ' ') + "\n");
   EXPECT_EQ(with.read("CONTCARv"), without.read("CONTCARv"));
+}
+
+// The header is copied from the lines as read: a structure with Windows line ends, or with blank
+// lines before its mode line, gives the output of the plain file.
+TEST(Hessianpick, HeaderCopiedFromTheLinesRead) {
+  ScratchDir plain, crlf, blanks;
+  plain.write("CONTCAR", box(true, true));
+  std::string windows;
+  for (const char c : box(true, true)) windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  crlf.write("CONTCAR", windows);
+  blanks.write("CONTCAR", replaced(box(true, true), "Selective dynamics\n", "\n  \nSelective dynamics\n\n"));
+  for (const ScratchDir* d : {&plain, &crlf, &blanks}) {
+    d->write("SELECTCAR", "1 0.5\r\n");
+    EXPECT_EQ(hessianpick(*d).status, 0);
+  }
+  const std::string want = plain.read("CONTCARv");
+  EXPECT_EQ(crlf.read("CONTCARv"), want);
+  EXPECT_EQ(blanks.read("CONTCARv"), want);
+  EXPECT_EQ(want.find('\r'), std::string::npos);
 }
 
 TEST(Hessianpick, EmptySelection) {
@@ -342,13 +368,6 @@ TEST(Hessianpick, LongFileNamesAreTakenWhole) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find(name + "v file made from " + name + " and SELECTCAR files.\n"), std::string::npos);
   EXPECT_TRUE(dir.exists(name + "v"));
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
 }
 
 struct FailureCase {
