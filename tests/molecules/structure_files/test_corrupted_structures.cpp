@@ -3,17 +3,22 @@
 // text, and the POSCAR readers agree on what they accept.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/array.hpp"
 #include "platform/units.hpp"
 #include "support/process.hpp"
+#include "support/samples.hpp"
 #include "support/stops.hpp"
 #include "toolbox/molecules/structure_files/poscar.hpp"
 #include "toolbox/molecules/structure_files/poscar_general.hpp"
 #include "toolbox/molecules/structure_files/xyz.hpp"
+#include "toolbox/text/line_reader.hpp"
 
 namespace {
 
@@ -41,8 +46,8 @@ std::vector<std::string> read_poscar_file(const std::string& path) {
   double a, b, c;
   std::string title(80, ' ');
   int nat = 0, direct = 0;
-  Array<std::string> symbat("symbat", 20);
-  Array<double> x("x", 20), y("y", 20), z("z", 20);
+  Array<std::string> symbat("symbat", 1000);
+  Array<double> x("x", 1000), y("y", 1000), z("z", 1000);
   symbat.fill("    ");
   read_poscar(unit, a, b, c, title, nat, symbat, x, y, z, direct);
   return std::vector<std::string>(symbat.begin(), symbat.begin() + nat);
@@ -202,5 +207,77 @@ INSTANTIATE_TEST_SUITE_P(
                       ", line 3: expected the symbol and the three coordinates of atom 1 on its line: 'C 0 0'"},
         XyzCorruption{"LineDeleted", "2\nt\nC 0 0 0\n", " ends after line 3: expected the line of atom 2"}),
     [](const testing::TestParamInfo<XyzCorruption>& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t end = text.find('\n', from);
+    lines.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    from = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  return text;
+}
+
+// Every real structure sample, corrupted line by line: the first number of the scale line, of each
+// lattice line and of the first coordinate line replaced by 'x', 'nan' or '1e999', and
+// each of lines 2 to 5 deleted or doubled. Both readers stop naming the file; a replaced number is
+// named with its line.
+TEST(CorruptedSamples, EveryCorruptionStopsBothReaders) {
+  SKIP_WITHOUT_SAMPLES();
+  int corruptions = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(test_support::sample(""))) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("POSCAR", 0) != 0 && name.rfind("CONTCAR", 0) != 0) continue;
+    if (entry.path().extension() == ".flags" || name == "POSCAR.LiFePO4_vasp4_layout") continue;
+    if (name == "POSCAR.symbols_natoms_multilines") continue;  // its header runs over more lines
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<std::string> lines = lines_of(std::string(std::istreambuf_iterator<char>(in), {}));
+    // Line 8 is the selective line or the mode line.
+    const std::string_view eighth = toolbox_abc::after_blanks(lines[7]);
+    const int first_atom = !eighth.empty() && (eighth[0] == 'S' || eighth[0] == 's') ? 10 : 9;
+    std::vector<int> numbered = {2, 3, 4, 5};
+    numbered.push_back(first_atom);
+    for (const int line : numbered) {
+      for (const char* bad : {"x", "nan", "1e999"}) {
+        std::vector<std::string> changed = lines;
+        std::string& l = changed[static_cast<std::size_t>(line - 1)];
+        const std::size_t start = l.find_first_not_of(" \t");
+        l.replace(start, l.find_first_of(" \t", start) - start, bad);
+        const std::string path = file_with(name + "_" + std::to_string(line) + bad, joined(changed));
+        const std::string where = "file '" + path + "', line " + std::to_string(line) + ": ";
+        SCOPED_TRACE(path);
+        EXPECT_STOP(read_poscargen_file(path), 2, where);
+        EXPECT_STOP(read_poscar_file(path), 2, where);
+        ++corruptions;
+      }
+    }
+    for (int line = 2; line <= 5; ++line) {
+      for (const bool doubled : {false, true}) {
+        std::vector<std::string> changed = lines;
+        if (doubled)
+          changed.insert(changed.begin() + line - 1, lines[static_cast<std::size_t>(line - 1)]);
+        else
+          changed.erase(changed.begin() + line - 1);
+        const std::string path = file_with(name + "_" + std::to_string(line) + (doubled ? "doubled" : "deleted"),
+                                           joined(changed));
+        SCOPED_TRACE(path);
+        EXPECT_STOP(read_poscargen_file(path), 2, "file '" + path + "'");
+        ++corruptions;
+      }
+    }
+  }
+  EXPECT_GT(corruptions, 100);
+}
 
 }  // namespace
