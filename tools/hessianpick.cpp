@@ -20,7 +20,10 @@
 #include "platform/units.hpp"
 #include "toolbox/molecules/structure_files/periodic_cell.hpp"
 #include "toolbox/molecules/structure_files/poscar.hpp"
+#include "toolbox/molecules/structure_files/poscar_header.hpp"
 #include "toolbox/text/console.hpp"
+#include "toolbox/text/line_reader.hpp"
+#include "toolbox/text/record_fields.hpp"
 
 namespace hessianpick {
 
@@ -54,6 +57,15 @@ std::string option_value(int i, std::string_view complaint) {
   return value;
 }
 
+constexpr const char* usage = "Usage: Hessianpick [-POS POSCAR_file] [-V SELECTCAR_file] [-h | --help]";
+
+// The answer to -h or --help, after the banner and the default line.
+void write_help() {
+  write_free(6, usage);
+  write_free(6, "  -POS  the structure file (POSCAR or CONTCAR layout); the output is its name followed by v");
+  write_free(6, "  -V    the SELECTCAR file: one atom index and one radius (Angstrom) a line");
+}
+
 void require_file(const std::string& name) {
   if (!platform::file_exists(trim(name))) {
     write_free(6, "EXIT !!! ", "File ", trim(name), " is not available !!");
@@ -78,246 +90,265 @@ std::string temporary_name_for(const std::string& outfile) {
   return pattern.data();
 }
 
-// The cell as VASP applies it: the lattice vectors (rows) multiplied by the scale factor of line 2.
-// A positive scale multiplies the vectors, a negative one is the volume of the cell, and three
-// values scale the x, y and z components. Cartesian coordinates are scaled the same way.
-struct Lattice {
+// The structure as read, with its cell as VASP applies it: the lattice vectors (rows) and the
+// Cartesian coordinates multiplied by the factors of the scale line.
+struct Structure {
+  toolbox_molecules::PoscarHeader header;
+  Array<double> x{"x", max_atoms}, y{"y", max_atoms}, z{"z", max_atoms};
+  Array<std::string> symbols{"symbols", max_atoms};
   toolbox_molecules::periodic::Cell cell;
   double cartesian_scale[3] = {1, 1, 1};
 };
 
-[[noreturn]] void cell_failure(const std::string& posfile, int line, const std::string& why) {
-  platform::runtime_stop("File " + posfile + ", line " + std::to_string(line) + ": " + why);
+// The cell of the header, the scale applied; a fault stops the run naming the line it comes from.
+void make_scaled_cell(Structure& s) {
+  namespace periodic = toolbox_molecules::periodic;
+  const toolbox_molecules::PoscarHeader& h = s.header;
+  constexpr int scale_line = 2, first_vector_line = 3;
+  periodic::Cell as_written;
+  if (!periodic::make_cell(h.vectors, as_written))
+    toolbox_molecules::header_fault(h, first_vector_line,
+                                    "the lattice vectors span no volume, or one negligible against their lengths");
+  double scaled[3][3];
+  const std::string fault = periodic::apply_scale(h.vectors, h.scale, h.scale_count, scaled, s.cartesian_scale);
+  if (!fault.empty()) toolbox_molecules::header_fault(h, scale_line, fault);
+  if (!periodic::make_cell(scaled, s.cell))
+    toolbox_molecules::header_fault(h, scale_line, "the scaled lattice vectors span no volume");
 }
 
-// Lines 2 to 5 of the structure, read again from its start; the unit is rewound afterwards.
-Lattice read_lattice(int unit, const std::string& posfile) {
-  Lattice lattice;
-  platform::rewind_unit(unit);
-  platform::read_free(unit);  // the title
-  std::string scale_line(256, ' ');
-  platform::read_fmt(unit, "(a)", scale_line);
-  double scale[3] = {0, 0, 0};
-  const bool three = platform::read_free_status(std::string_view(scale_line), scale[0], scale[1], scale[2]).ok();
-  if (!three && !platform::read_free_status(std::string_view(scale_line), scale[0]).ok())
-    cell_failure(posfile, 2, "'" + std::string(trim(scale_line)) + "' is not a scale factor");
-  double v[3][3];
-  for (auto& vector : v) platform::read_free(unit, vector[0], vector[1], vector[2]);
-  platform::rewind_unit(unit);
-
-  toolbox_molecules::periodic::Cell as_written;
-  if (!toolbox_molecules::periodic::make_cell(v, as_written)) cell_failure(posfile, 3, "the lattice vectors span no volume");
-  if (three) {
-    for (int k = 0; k < 3; ++k) {
-      if (!(scale[k] > 0)) cell_failure(posfile, 2, "three scale factors must all be positive");
-      lattice.cartesian_scale[k] = scale[k];
-    }
-  } else if (scale[0] > 0) {
-    for (double& f : lattice.cartesian_scale) f = scale[0];
-  } else if (scale[0] < 0) {
-    const double volume = std::abs(toolbox_molecules::periodic::determinant(v));
-    for (double& f : lattice.cartesian_scale) f = std::cbrt(-scale[0] / volume);
-  } else {
-    cell_failure(posfile, 2, "a scale factor of zero or not a number");
-  }
-  for (auto& vector : v)
-    for (int k = 0; k < 3; ++k) vector[k] *= lattice.cartesian_scale[k];
-  if (!toolbox_molecules::periodic::make_cell(v, lattice.cell))
-    cell_failure(posfile, 2, "the scaled lattice vectors span no volume");
-  lattice.cell.along_axes = as_written.along_axes;
-  return lattice;
+// Reads the structure once (its header kept for the copy) and makes its cell.
+void read_structure(int unit, Structure& s) {
+  s.symbols.fill(std::string(4, ' '));
+  toolbox_abc::LineReader in(unit, "POSCAR");
+  toolbox_molecules::read_poscar(in, s.header, s.symbols, s.x, s.y, s.z);
+  make_scaled_cell(s);
 }
 
-// SELECTCAR: one record per line, an atom index and a radius (free-form; a record holding the
-// index alone takes its radius from the next line). Blank lines are passed over, so blank lines at
-// the end are the end of the file. Any other record that is not an index and a radius, an index
-// outside 1..nat, or one record more than the tool holds stops the run naming the file, the record
-// and its text.
-bool blank_record(std::string_view record) {
-  return record.find_first_not_of(" \t\r") == std::string_view::npos;
-}
-
-int read_selection(int unit, const std::string& selfile, const std::string& posfile, int nat, Array<int>& atom,
-                   Array<double>& radius) {
-  platform::RecordStream& in = platform::unit_stream(unit);
-  auto refuse = [&](int line, std::string_view text, const std::string& why) {
-    platform::runtime_stop("File " + selfile + ", record " + std::to_string(line) + " '" +
-                           std::string(trim(text)) + "': " + why);
-  };
-  int n = 0, line = 0;
-  std::string_view record;
-  while (in.next_record(record)) {
-    ++line;
-    if (blank_record(record)) continue;
-    const int first_line = line;
-    const std::string text(record);
-    int index = 0;
-    double r = 0;
-    platform::IoStatus status = platform::read_free_status(std::string_view(text), index, r);
-    if (status.end_of_file()) {
-      // The index alone: its radius is the first value of the next record that is not blank.
-      status = platform::read_free_status(std::string_view(text), index);
-      bool found = false;
-      while (status.ok() && in.next_record(record)) {
-        ++line;
-        if (blank_record(record)) continue;
-        status = platform::read_free_status(record, r);
-        found = true;
-        break;
-      }
-      if (status.ok() && !found) refuse(first_line, text, "the radius is missing");
-    }
-    if (!status.ok()) refuse(first_line, text, "not an atom index and a radius");
-    if (index < 1 || index > nat)
-      refuse(first_line, text,
-             "atom index " + std::to_string(index) + " outside 1.." + std::to_string(nat) + " (" + posfile +
-                 " holds " + std::to_string(nat) + " atoms)");
-    if (n == max_records)
-      refuse(first_line, text, "more than the " + std::to_string(max_records) + " records this tool holds");
-    ++n;
-    atom(n) = index;
-    radius(n) = r;
-  }
-  return n;
-}
-
-}  // namespace
-
-void run() {
-  std::string posfile = "CONTCAR";
-  std::string selfile = "SELECTCAR";
-  std::string outfile = "CONTCARv";
-
-  // 1-2. Banner, advice and usage; the default line always names the default files.
-  banner();
-  write_free(6, "Recommended INCAR file options");
-  write_free(6, "IBRION = 5; NFREE = 2; NSW = 1; POTIM=0.0005; ediff=1.e-7");
-  write_free(6);
-  write_free(6, "Command: Hessianpick -POS POSCAR_file -V SELECTCAR_file");
-  write_free(6, "Default: Hessianpick -POS ", posfile, " -V ", selfile);
-
-  // 3. Options, in any order; file names are taken whole.
-  const int nargs = platform::command_argument_count();
-  for (int i = 1; i <= nargs;) {
-    const std::string argument = platform::command_argument(i);
-    if (platform::same_text(argument, "-POS")) {
-      posfile = option_value(i + 1, "Please indicate the name of the POSCAR or CONTCAR file.");
-      outfile = std::string(trim(posfile)) + "v";
-      i += 2;
-    } else if (platform::same_text(argument, "-V")) {
-      selfile = option_value(i + 1, "Please indicate the name of the SELECTCAR file.");
-      i += 2;
-    } else {
-      i += 1;
-    }
-  }
-  posfile = trim(posfile);
-  selfile = trim(selfile);
-
-  // 4-5. Existence checks, structure file first; then the three units.
-  require_file(posfile);
-  require_file(selfile);
-  platform::open_unit(selection_unit, selfile, platform::FileStatus::old);
-  platform::open_unit(structure_unit, posfile, platform::FileStatus::old);
-  const std::string partial = temporary_name_for(outfile);
-  platform::open_unit(output_unit, partial, platform::FileStatus::unknown);
-  platform::discard_on_failure(output_unit);
-  platform::remove_after_floating_exception(partial);
-
-  // 6. The structure, as read, then its positions in Angstrom, Cartesian and fractional.
-  std::string title(80, ' ');
-  double a = 0, b = 0, c = 0;
-  int nat = 0, direct = 0;
-  Array<double> x("x", max_atoms), y("y", max_atoms), z("z", max_atoms);
-  Array<std::string> symbols("symbols", max_atoms);
-  symbols.fill(std::string(4, ' '));
-  toolbox_molecules::read_poscar(structure_unit, a, b, c, title, nat, symbols, x, y, z, direct);
-  const Lattice lattice = read_lattice(structure_unit, posfile);
-  const toolbox_molecules::periodic::Cell& cell = lattice.cell;
+// The positions of the atoms in Angstrom, Cartesian and fractional.
+toolbox_molecules::periodic::Atoms positions(const Structure& s) {
+  const int nat = s.header.nat;
+  const toolbox_molecules::periodic::Cell& cell = s.cell;
   toolbox_molecules::periodic::Atoms at;
   for (int i = 0; i < 3; ++i) {
     at.cart[i].resize(static_cast<std::size_t>(nat));
     at.frac[i].resize(static_cast<std::size_t>(nat));
   }
   for (int j = 1; j <= nat; ++j) {
-    const double read[3] = {x(j), y(j), z(j)};
+    const double read[3] = {s.x(j), s.y(j), s.z(j)};
     const auto k = static_cast<std::size_t>(j - 1);
     for (int i = 0; i < 3; ++i) {
-      if (direct != 0) {
+      if (s.header.direct) {
         at.frac[i][k] = read[i];
         at.cart[i][k] = read[0] * cell.vectors[0][i] + read[1] * cell.vectors[1][i] + read[2] * cell.vectors[2][i];
       } else {
-        at.cart[i][k] = read[i] * lattice.cartesian_scale[i];
+        at.cart[i][k] = read[i] * s.cartesian_scale[i];
       }
     }
-    if (direct == 0)
+    if (!s.header.direct)
       for (int i = 0; i < 3; ++i)
         at.frac[i][k] = at.cart[0][k] * cell.inverse[0][i] + at.cart[1][k] * cell.inverse[1][i] +
                         at.cart[2][k] * cell.inverse[2][i];
   }
+  return at;
+}
 
-  // 7. SELECTCAR records.
-  Array<int> atom("atom", max_records);
-  Array<double> radius("radius", max_records);
-  const int n = read_selection(selection_unit, selfile, posfile, nat, atom, radius);
-  write_free(6, n, atom.view().reshaped("atom", n));
+// SELECTCAR records, one a line, each an atom index and a radius (values separated by blanks or
+// commas; text after the radius that is not a number is a comment). Blank lines are passed over.
+struct Selection {
+  int n = 0;
+  Array<int> atom{"atom", max_records};
+  Array<double> radius{"radius", max_records};
+};
 
-  // 8. Selection: each record marks its atom and every atom within its radius (the indices were
-  // tested against 1..nat as the records were read).
-  Array<int> yttt("yttt", max_atoms);
-  Array<double> rr("rr", max_atoms);
-  const toolbox_molecules::periodic::Neighbourhood neighbourhood(cell, std::move(at));
-  for (int k = 1; k <= n; ++k) {
-    const int p = atom(k);
-    yttt(p) = 1;
-    neighbourhood.mark_within(p - 1, radius(k), yttt.data());
+// Stops the run on a record read over two lines, naming the first as the line reader names a line.
+[[noreturn]] void record_fault(const std::string& where, std::string_view problem, std::string_view text) {
+  platform::runtime_stop(where + ": " + std::string(problem) + ": '" + std::string(text) + "'");
+}
+
+// The radius of an index that stands alone on its line `where`: the single value of the next line
+// that is not blank.
+double radius_from_next_line(toolbox_abc::LineReader& in, const std::string& where, std::string_view index_line) {
+  const std::string alone = "atom index '" + std::string(platform::trim_both(index_line)) + "' of " +
+                            where.substr(where.rfind("line ")) + " (alone on its line)";
+  std::string_view record;
+  if (!in.next_nonblank(record)) in.fail_at_end("the radius of " + alone);
+  std::string buffer;
+  toolbox_abc::Fields fields = toolbox_abc::free_fields(record, buffer);
+  const auto radius = toolbox_abc::read_real(fields.next());
+  if (!radius) in.fail("expected only the radius of " + alone, record);
+  const std::string_view second = fields.next();
+  if (!second.empty() && toolbox_abc::looks_numeric(second))
+    in.fail("expected only the radius of " + alone + ", found a record of its own", record);
+  return *radius;
+}
+
+void read_selection(int unit, const std::string& posfile, int nat, Selection& sel) {
+  toolbox_abc::LineReader in(unit, "SELECTCAR");
+  std::string_view record;
+  while (in.next_nonblank(record)) {
+    const std::string text(record);
+    const std::string where = in.where();
+    auto fault = [&](const std::string& problem) { record_fault(where, problem, text); };
+    std::string buffer;
+    toolbox_abc::Fields fields = toolbox_abc::free_fields(text, buffer);
+    const auto index = toolbox_abc::parse_int(fields.next());
+    const std::string_view radius_word = fields.next();
+    if (!index) fault("expected an atom index and a radius");
+    double r = 0;
+    if (radius_word.empty()) {
+      r = radius_from_next_line(in, where, text);
+    } else {
+      const auto radius = toolbox_abc::read_real(radius_word);
+      if (!radius) fault("expected an atom index and a radius");
+      r = *radius;
+      const std::string_view third = fields.next();
+      if (!third.empty() && toolbox_abc::looks_numeric(third))
+        fault("a third number '" + std::string(third) +
+              "': a record holds an atom index and one radius (a decimal point, not a comma: 2.9)");
+    }
+    if (*index < 1 || *index > nat)
+      fault("atom index " + std::to_string(*index) + " outside 1.." + std::to_string(nat) + " (" + posfile +
+            " holds " + std::to_string(nat) + " atoms)");
+    if (sel.n == max_records) fault("more than the " + std::to_string(max_records) + " records this tool holds");
+    ++sel.n;
+    sel.atom(sel.n) = *index;
+    sel.radius(sel.n) = r;
   }
-  // 9. Each listed atom keeps the radius of its last record.
-  for (int k = 1; k <= n; ++k) rr(atom(k)) = radius(k);
+}
 
-  // 10. Header copy: the lines through the last counts line (symbols and counts may each run over
-  // several), each in 80 columns or its whole length when longer; the selective line; the
-  // coordinate-mode line.
-  const int header_lines = toolbox_molecules::poscar_layout::lines_through_counts(structure_unit);
-  platform::rewind_unit(structure_unit);
-  for (int l = 1; l <= header_lines; ++l) {
-    std::string_view record;
-    if (!platform::unit_stream(structure_unit).next_record(record)) record = {};
-    write_fmt(output_unit, "(a)", platform::fixed(record, std::max<std::size_t>(80, platform::len_trim(record))));
+// Each record marks its atom and every atom within its radius; each listed atom keeps the radius
+// of its last record (mark and own radius per atom, from 1).
+void select_atoms(const toolbox_molecules::periodic::Neighbourhood& neighbourhood, const Selection& sel,
+                  Array<int>& mark, Array<double>& own_radius) {
+  for (int k = 1; k <= sel.n; ++k) {
+    const int p = sel.atom(k);
+    mark(p) = 1;
+    neighbourhood.mark_within(p - 1, sel.radius(k), mark.data());
   }
-  std::string line(80, ' ');
-  platform::read_fmt(structure_unit, "(a80)", line);
-  write_fmt(output_unit, "(\"Selective Dynamics\")");
-  if (line[0] == 'S' || line[0] == 's') platform::read_fmt(structure_unit, "(a80)", line);
-  write_fmt(output_unit, "(a80)", line);
+  for (int k = 1; k <= sel.n; ++k) own_radius(sel.atom(k)) = sel.radius(k);
+}
 
-  // 11. One coordinate record per atom, with its flags.
+// The header as read: the lines through the last counts line, each in 80 columns or its whole
+// length when longer; the selective line; the coordinate-mode line in 80 columns.
+void write_header(int unit, const toolbox_molecules::PoscarHeader& h) {
+  for (int l = 1; l <= h.counts_line; ++l) {
+    const std::string& line = h.lines[static_cast<std::size_t>(l - 1)];
+    write_fmt(unit, "(a)", platform::fixed(line, std::max<std::size_t>(80, platform::len_trim(line))));
+  }
+  write_fmt(unit, "(\"Selective Dynamics\")");
+  write_fmt(unit, "(a)", platform::fixed(h.lines.back(), 80));
+}
+
+// One coordinate record per atom, as read, with its flags; the console names each atom marked.
+// Returns the number of modes.
+int write_atoms(int unit, const Structure& s, const Array<int>& mark, const Array<double>& own_radius) {
   int modes = 0;
-  for (int j = 1; j <= nat; ++j) {
+  for (int j = 1; j <= s.header.nat; ++j) {
     const char* flags = "F F F";
-    if (yttt(j) == 1 && rr(j) >= 0) {
-      write_fmt(6, "(\"Atom \",i4,\" (\",a4,\") Selected\")", j, symbols(j));
+    if (mark(j) == 1 && own_radius(j) >= 0) {
+      write_fmt(6, "(\"Atom \",i4,\" (\",a4,\") Selected\")", j, s.symbols(j));
       flags = "T T T";
       modes += 3;
-    } else if (yttt(j) == 1 && rr(j) < 0) {
-      write_fmt(6, "(\"Atom \",i4,\" (\",a4,\") eXcluded\")", j, symbols(j));
+    } else if (mark(j) == 1 && own_radius(j) < 0) {
+      write_fmt(6, "(\"Atom \",i4,\" (\",a4,\") eXcluded\")", j, s.symbols(j));
     }
-    // The coordinates as they were read, fractional or Cartesian. Fractions in a cell whose
-    // vectors lie along the axes keep the round trip through Angstrom that this output has always
-    // made (x * a / a, which may differ from x in its last digit).
-    if (direct != 0 && cell.along_axes)
-      write_free(output_unit, x(j) * a / a, y(j) * b / b, z(j) * c / c, "    ", flags);
-    else
-      write_free(output_unit, x(j), y(j), z(j), "    ", flags);
+    write_free(unit, s.x(j), s.y(j), s.z(j), "    ", flags);
   }
+  return modes;
+}
 
-  // 12. Report; the output takes its name once it is complete.
-  write_fmt(6, "(i4,\" modes will be calculated\")", modes);
+// The banner, the advised INCAR settings, the command and the default files.
+void write_introduction(const std::string& posfile, const std::string& selfile) {
+  banner();
+  write_free(6, "Recommended INCAR file options");
+  write_free(6, "IBRION = 5; NFREE = 2; NSW = 1; POTIM=0.0005; ediff=1.e-7");
+  write_free(6);
+  write_free(6, "Command: Hessianpick -POS POSCAR_file -V SELECTCAR_file");
+  write_free(6, "Default: Hessianpick -POS ", posfile, " -V ", selfile);
+}
+
+struct Files {
+  std::string posfile = "CONTCAR";
+  std::string selfile = "SELECTCAR";
+  std::string outfile = "CONTCARv";
+};
+
+// The options, in any order; file names are taken whole. False after -h or --help.
+bool read_options(Files& files) {
+  const int nargs = platform::command_argument_count();
+  for (int i = 1; i <= nargs;) {
+    const std::string argument = platform::command_argument(i);
+    if (platform::same_text(argument, "-POS")) {
+      files.posfile = option_value(i + 1, "Please indicate the name of the POSCAR or CONTCAR file.");
+      files.outfile = std::string(trim(files.posfile)) + "v";
+      i += 2;
+    } else if (platform::same_text(argument, "-V")) {
+      files.selfile = option_value(i + 1, "Please indicate the name of the SELECTCAR file.");
+      i += 2;
+    } else if (argument == "-h" || argument == "--help") {
+      write_help();
+      return false;
+    } else {
+      write_free(6, "EXIT!!! ", "Unknown argument '", argument, "'");
+      write_free(6, usage);
+      platform::program_stop();
+    }
+  }
+  files.posfile = trim(files.posfile);
+  files.selfile = trim(files.selfile);
+  return true;
+}
+
+// The existence checks, structure file first, then the three units; the output goes to a
+// temporary file, whose name is returned.
+std::string open_files(const Files& files) {
+  require_file(files.posfile);
+  require_file(files.selfile);
+  platform::open_unit(selection_unit, files.selfile, platform::FileStatus::old);
+  platform::open_unit(structure_unit, files.posfile, platform::FileStatus::old);
+  const std::string partial = temporary_name_for(files.outfile);
+  platform::open_unit(output_unit, partial, platform::FileStatus::unknown);
+  platform::discard_on_failure(output_unit);
+  platform::remove_after_floating_exception(partial);
+  return partial;
+}
+
+// The output takes its name once it is complete.
+void finish_output(const std::string& partial, const std::string& outfile) {
   platform::close_unit(output_unit);
   platform::keep_after_floating_exception(partial);
   if (std::rename(partial.c_str(), outfile.c_str()) != 0)
     platform::runtime_stop("Cannot move '" + partial + "' onto '" + outfile + "': " + std::strerror(errno));
-  write_fmt(6, "(a,\" file made from \",a,\" and \",a,\" files.\")", outfile, posfile, selfile);
+}
+
+}  // namespace
+
+void run() {
+  Files files;
+  write_introduction(files.posfile, files.selfile);
+  if (!read_options(files)) return;
+  const std::string partial = open_files(files);
+
+  Structure structure;
+  read_structure(structure_unit, structure);
+  toolbox_molecules::periodic::Atoms atoms = positions(structure);
+  Selection selection;
+  read_selection(selection_unit, files.posfile, structure.header.nat, selection);
+  write_free(6, selection.n, selection.atom.view().reshaped("atom", selection.n));
+
+  Array<int> mark("yttt", max_atoms);
+  Array<double> own_radius("rr", max_atoms);
+  // The positions are made as soon as the structure is read and the neighbourhood lives to the end
+  // of the run: in runs repeated in one process (the benchmark), memory freed before the output is
+  // written is given back to the system and taken again, page by page.
+  const toolbox_molecules::periodic::Neighbourhood neighbourhood(structure.cell, std::move(atoms));
+  select_atoms(neighbourhood, selection, mark, own_radius);
+
+  write_header(output_unit, structure.header);
+  const int modes = write_atoms(output_unit, structure, mark, own_radius);
+  write_fmt(6, "(i4,\" modes will be calculated\")", modes);
+  finish_output(partial, files.outfile);
+  write_fmt(6, "(a,\" file made from \",a,\" and \",a,\" files.\")", files.outfile, files.posfile, files.selfile);
 }
 
 }  // namespace hessianpick

@@ -59,6 +59,13 @@ std::string box(bool direct, bool selective) {
   return s;
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 std::string header_of(const std::string& output) {
   std::istringstream in(output);
   std::string line, header;
@@ -116,6 +123,21 @@ TEST(Hessianpick, MinimumImageExclusionAndOwnRadii) {
       << out;
 }
 
+// Fractions are written as they were read, in a cell along the axes as in any other: 0.4475 in a
+// box of 10 Angstrom is not put through x * 10 / 10 (0.44749999999999995).
+TEST(Hessianpick, DirectCoordinatesAreWrittenAsRead) {
+  for (const char* lattice : {"10 0 0\n0 10 0\n0 0 9.87\n", "10 0 0\n1 10 0\n0 0 9.87\n"}) {
+    ScratchDir dir;
+    dir.write("CONTCAR", std::string("t\n1.0\n") + lattice + "H\n1\nDirect\n0.4475 0.4475 0.4475\n");
+    dir.write("SELECTCAR", "1 0.0\n");
+    ASSERT_EQ(hessianpick(dir).status, 0) << lattice;
+    const std::string out = dir.read("CONTCARv");
+    EXPECT_NE(out.find("\n  0.44750000000000001       0.44750000000000001       0.44750000000000001          T T T\n"),
+              std::string::npos)
+        << out;
+  }
+}
+
 TEST(Hessianpick, ZeroRadiusAndCartesianInput) {
   ScratchDir dir;
   dir.write("CONTCAR", box(false, false));
@@ -147,6 +169,25 @@ TEST(Hessianpick, SelectiveLineInTheInputDoesNotChangeTheHeader) {
   EXPECT_EQ(with.read("CONTCARv"), without.read("CONTCARv"));
 }
 
+// The header is copied from the lines as read: a structure with Windows line ends, or with blank
+// lines before its mode line, gives the output of the plain file.
+TEST(Hessianpick, HeaderCopiedFromTheLinesRead) {
+  ScratchDir plain, crlf, blanks;
+  plain.write("CONTCAR", box(true, true));
+  std::string windows;
+  for (const char c : box(true, true)) windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  crlf.write("CONTCAR", windows);
+  blanks.write("CONTCAR", replaced(box(true, true), "Selective dynamics\n", "\n  \nSelective dynamics\n\n"));
+  for (const ScratchDir* d : {&plain, &crlf, &blanks}) {
+    d->write("SELECTCAR", "1 0.5\r\n");
+    EXPECT_EQ(hessianpick(*d).status, 0);
+  }
+  const std::string want = plain.read("CONTCARv");
+  EXPECT_EQ(crlf.read("CONTCARv"), want);
+  EXPECT_EQ(blanks.read("CONTCARv"), want);
+  EXPECT_EQ(want.find('\r'), std::string::npos);
+}
+
 TEST(Hessianpick, EmptySelection) {
   ScratchDir dir;
   dir.write("CONTCAR", box(true, true));
@@ -162,12 +203,14 @@ TEST(Hessianpick, EmptySelection) {
 TEST(Hessianpick, SelectionRecordsBlankLinesAndAnIndexAlone) {
   ScratchDir dir;
   dir.write("CONTCAR", box(true, true));
-  // An index alone takes its radius from the next line; blank lines are passed over, and blank
-  // lines at the end are the end of the file.
-  dir.write("SELECTCAR", "1\n 0.1\n\n2 0.1\n  \t \n3 0.1 ! extra values are ignored\n\n   \n");
+  // An index alone takes its radius from the next line that is not blank when that line holds
+  // the radius alone; blank lines are passed over, and blank lines at the end are the end of the
+  // file. Commas separate values as blanks do; text after the radius is a comment.
+  dir.write("SELECTCAR",
+            "1\n 0.1\n\n2, 0.1\n  \t \n3 0.1 ! extra values are ignored\n4\n\n0.1 the radius of 4\n\n   \n");
   const ProcessResult r = hessianpick(dir);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\n           3           1           2           3\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n           4           1           2           3           4\n"), std::string::npos) << r.out;
 }
 
 struct BadSelection {
@@ -178,9 +221,9 @@ struct BadSelection {
 
 class BadSelections : public testing::TestWithParam<BadSelection> {};
 
-// A record that is not an index and a radius, an index outside the atoms read, or one record more
-// than the tool holds: status 2, a message naming the file, the record and its text, and the
-// earlier output kept.
+// A record that is not an index and a radius, an index alone whose next line is not its radius
+// alone, a third number, an index outside the atoms read, or one record more than the tool holds:
+// status 2, a message naming the file, the line and its text, and the earlier output kept.
 TEST_P(BadSelections, StopNamingTheRecord) {
   const BadSelection& c = GetParam();
   ScratchDir dir;
@@ -189,7 +232,9 @@ TEST_P(BadSelections, StopNamingTheRecord) {
   dir.write("CONTCARv", "an earlier output\n");
   const ProcessResult r = hessianpick(dir);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("Runtime error: " + c.message + "\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Runtime error: SELECTCAR "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("file 'SELECTCAR'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(c.message + "\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.find("modes will be calculated"), std::string::npos) << r.out;
   EXPECT_EQ(dir.read("CONTCARv"), "an earlier output\n");
   EXPECT_EQ(dir.files(), (std::vector<std::string>{"CONTCAR", "CONTCARv", "SELECTCAR"}));
@@ -204,21 +249,35 @@ std::string records(int n) {
 INSTANTIATE_TEST_SUITE_P(
     Hessianpick, BadSelections,
     testing::Values(
-        BadSelection{"LetterInTheRadius", "5 l.5\n",
-                     "File SELECTCAR, record 1 '5 l.5': not an atom index and a radius"},
+        BadSelection{"LetterInTheRadius", "5 l.5\n", "line 1: expected an atom index and a radius: '5 l.5'"},
         BadSelection{"WordAfterAGoodRecord", "1 0.5\n\nabc 1.0\n2 0.5\n",
-                     "File SELECTCAR, record 3 'abc 1.0': not an atom index and a radius"},
-        BadSelection{"RealIndex", "1.5 2.0\n", "File SELECTCAR, record 1 '1.5 2.0': not an atom index and a radius"},
-        BadSelection{"RadiusMissingAtTheEnd", "1 0.5\n3\n\n", "File SELECTCAR, record 2 '3': the radius is missing"},
-        BadSelection{"IndexZero", "0 0.5\n", "File SELECTCAR, record 1 '0 0.5': atom index 0 outside 1..4 (CONTCAR holds 4 atoms)"},
+                     "line 3: expected an atom index and a radius: 'abc 1.0'"},
+        BadSelection{"RealIndex", "1.5 2.0\n", "line 1: expected an atom index and a radius: '1.5 2.0'"},
+        BadSelection{"NotANumberRadius", "1 nan\n", "line 1: expected an atom index and a radius: '1 nan'"},
+        BadSelection{"InfiniteRadius", "1 -Infinity\n", "line 1: expected an atom index and a radius: '1 -Infinity'"},
+        BadSelection{"RadiusBeyondADouble", "1 1e999\n", "line 1: expected an atom index and a radius: '1 1e999'"},
+        BadSelection{"RadiusMissingAtTheEnd", "1 0.5\n3\n\n",
+                     " ends after line 3: expected the radius of atom index '3' of line 2 (alone on its line)"},
+        BadSelection{"IndexAloneThenARecordOfItsOwn", "1\n2 0.0\n",
+                     "line 2: expected only the radius of atom index '1' of line 1 (alone on its line), found a "
+                     "record of its own: '2 0.0'"},
+        BadSelection{"IndexAloneThenAWord", "1\n\nall\n",
+                     "line 3: expected only the radius of atom index '1' of line 1 (alone on its line): 'all'"},
+        BadSelection{"DecimalComma", "1 2,9\n",
+                     "line 1: a third number '9': a record holds an atom index and one radius (a decimal point, "
+                     "not a comma: 2.9): '1 2,9'"},
+        BadSelection{"ThreeNumbers", "1 0.5 2\n",
+                     "line 1: a third number '2': a record holds an atom index and one radius (a decimal point, "
+                     "not a comma: 2.9): '1 0.5 2'"},
+        BadSelection{"IndexZero", "0 0.5\n", "line 1: atom index 0 outside 1..4 (CONTCAR holds 4 atoms): '0 0.5'"},
         BadSelection{"NegativeIndex", "1 1\n-3 0.5\n",
-                     "File SELECTCAR, record 2 '-3 0.5': atom index -3 outside 1..4 (CONTCAR holds 4 atoms)"},
+                     "line 2: atom index -3 outside 1..4 (CONTCAR holds 4 atoms): '-3 0.5'"},
         BadSelection{"IndexBeyondTheAtomsRead", "1 0.5\n5 0.5\n",
-                     "File SELECTCAR, record 2 '5 0.5': atom index 5 outside 1..4 (CONTCAR holds 4 atoms)"},
+                     "line 2: atom index 5 outside 1..4 (CONTCAR holds 4 atoms): '5 0.5'"},
         BadSelection{"IndexBeyondTheArrays", "1001 0.5\n",
-                     "File SELECTCAR, record 1 '1001 0.5': atom index 1001 outside 1..4 (CONTCAR holds 4 atoms)"},
+                     "line 1: atom index 1001 outside 1..4 (CONTCAR holds 4 atoms): '1001 0.5'"},
         BadSelection{"MoreRecordsThanTheToolHolds", records(301),
-                     "File SELECTCAR, record 301 '2 0.0': more than the 300 records this tool holds"}),
+                     "line 301: more than the 300 records this tool holds: '2 0.0'"}),
     [](const testing::TestParamInfo<BadSelection>& p) { return std::string(p.param.what); });
 
 // The backtrace of a run-time stop names the functions it passed through, with the offset in the
@@ -250,6 +309,8 @@ struct MessageCase {
 
 class Messages : public testing::TestWithParam<MessageCase> {};
 
+const std::string usage = " Usage: Hessianpick [-POS POSCAR_file] [-V SELECTCAR_file] [-h | --help]";
+
 TEST_P(Messages, StopWithTheStatusOfBadInput) {
   const MessageCase& c = GetParam();
   ScratchDir dir;
@@ -270,9 +331,32 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"PosFollowedByAnOption", {"-POS", "-V", "SELECTCAR"}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
         MessageCase{"PosBlank", {"-POS", " "}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
         MessageCase{"VWithoutValue", {"-POS", "POSCAR", "-V"}, {}, " EXIT!!! Please indicate the name of the SELECTCAR file."},
-        MessageCase{"LowerCaseOptionSkipped", {"-pos", "POSCAR"}, {"POSCAR", "SELECTCAR"}, " EXIT !!! File CONTCAR is not available !!"},
+        MessageCase{"LowerCaseOption", {"-pos", "POSCAR"}, {"POSCAR", "SELECTCAR"}, " EXIT!!! Unknown argument '-pos'\n" + usage},
+        MessageCase{"FileNameWithoutItsOption", {"POSCAR"}, {"CONTCAR", "POSCAR", "SELECTCAR"},
+                    " EXIT!!! Unknown argument 'POSCAR'\n" + usage},
+        MessageCase{"UnknownOptionAfterGoodOnes", {"-POS", "POSCAR", "-x", "foo"}, {"POSCAR", "SELECTCAR"},
+                    " EXIT!!! Unknown argument '-x'\n" + usage},
+        MessageCase{"EmptyArgument", {""}, {"CONTCAR", "SELECTCAR"}, " EXIT!!! Unknown argument ''\n" + usage},
         MessageCase{"NamedSelectionMissing", {"-V", "mine"}, {"CONTCAR"}, " EXIT !!! File mine is not available !!"}),
     [](const testing::TestParamInfo<MessageCase>& p) { return std::string(p.param.name); });
+
+// -h and --help print the usage after the banner and end the run normally, writing no file,
+// wherever they stand among the options.
+TEST(Hessianpick, HelpPrintsTheUsage) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, {"--help"}, {"-POS", "POSCAR", "--help"}, {"-h", "POSCAR"}}) {
+    ScratchDir dir;
+    dir.write("CONTCAR", box(true, true));
+    dir.write("SELECTCAR", "1 0.0\n");
+    const ProcessResult r = hessianpick(dir, args);
+    EXPECT_EQ(r.status, 0) << args.back();
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, banner_and_usage.size() + usage.size() + 1), banner_and_usage + usage + "\n");
+    EXPECT_NE(r.out.find("\n   -POS  the structure file"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("modes will be calculated"), std::string::npos) << r.out;
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"CONTCAR", "SELECTCAR"}));
+  }
+}
 
 TEST(Hessianpick, LongFileNamesAreTakenWhole) {
   ScratchDir dir;
@@ -312,10 +396,41 @@ TEST_P(Failures, StatusTwoAndTheEarlierOutputKept) {
 INSTANTIATE_TEST_SUITE_P(
     Hessianpick, Failures,
     testing::Values(
-        FailureCase{"truncated structure", box(true, true).substr(0, box(true, true).size() - 30), "1 0.5\n",
-                    "unit 11, file 'CONTCAR'"},
+        FailureCase{"truncated structure", box(true, true).substr(0, box(true, true).rfind("  0.5  0.5  0.7")), "1 0.5\n",
+                    "file 'CONTCAR' ends after line 12: expected the coordinates of atom 4"},
+        FailureCase{"structure cut within a line", box(true, true).substr(0, box(true, true).size() - 30), "1 0.5\n",
+                    "file 'CONTCAR', line 12: expected the three selective-dynamics flags of atom 3 of 4"},
         FailureCase{"old layout without symbols", "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n 1 2\nDirect\n0 0 0\n0 0 0\n0 0 0\n",
-                    "1 0.5\n", "unit 11, file 'CONTCAR'"}),
+                    "1 0.5\n", "file 'CONTCAR', line 6: no line of element symbols"},
+        FailureCase{"selective line without flags", replaced(box(true, true), "0.5  0.5  0.7  T T T", "0.5 0.5 0.7"),
+                    "1 0.5\n",
+                    "file 'CONTCAR', line 13: expected the three selective-dynamics flags of atom 4 of 4 after its "
+                    "coordinates: '  0.5 0.5 0.7'"},
+        FailureCase{"selective line with two flags", replaced(box(true, true), "0.5  0.5  0.7  T T T", "0.5 0.5 0.7 T T"),
+                    "1 0.5\n", "file 'CONTCAR', line 13: expected the three selective-dynamics flags of atom 4"},
+        FailureCase{"doubled scale line", replaced(box(true, true), "   1.0000000000000000\n",
+                                                   "   1.0000000000000000\n   1.0000000000000000\n"),
+                    "1 0.5\n",
+                    "file 'CONTCAR', line 3: expected the three components of lattice vector a1 on its line: "
+                    "'   1.0000000000000000'"},
+        FailureCase{"two scale factors", replaced(box(true, true), "   1.0000000000000000\n", "   1.0 1.0\n"), "1 0.5\n",
+                    "file 'CONTCAR', line 2: expected one scale factor or three: '   1.0 1.0'"},
+        FailureCase{"lattice line short of a number",
+                    replaced(box(true, true), "    10.0000000000000000    0.0000000000000000    0.0000000000000000\n",
+                             "    10.0000000000000000    0.0000000000000000\n"),
+                    "1 0.5\n", "file 'CONTCAR', line 3: expected the three components of lattice vector a1"},
+        FailureCase{"cell degenerate in floating point",
+                    "t\n1.0\n10 0 0\n0 10 0\n10 0 1e-300\nH\n1\nDirect\n0 0 0\n", "1 0.5\n",
+                    "file 'CONTCAR', line 3: the lattice vectors span no volume, or one negligible against their "
+                    "lengths: '10 0 0'"},
+        FailureCase{"coordinate not a number", replaced(box(true, true), "0.8  0.5  0.5", "NaN  0.5  0.5"), "1 0.5\n",
+                    "file 'CONTCAR', line 11: expected the x coordinate of atom 2 of 4 (a number), found 'NaN'"},
+        FailureCase{"coordinate beyond a double", replaced(box(true, true), "0.8  0.5  0.5", "0.8  1e999  0.5"),
+                    "1 0.5\n", "file 'CONTCAR', line 11: expected the y coordinate of atom 2 of 4 (a number), found '1e999'"},
+        FailureCase{"lattice value infinite", replaced(box(true, true), "   10.0000000000000000\n", "   inf\n"),
+                    "1 0.5\n", "file 'CONTCAR', line 5: expected a component of lattice vector a3 (a number), found 'inf'"},
+        FailureCase{"scale not a number", replaced(box(true, true), "   1.0000000000000000\n", "   nan\n"), "1 0.5\n",
+                    "file 'CONTCAR', line 2: expected a scale factor (a number), found 'nan'"}),
     [](const testing::TestParamInfo<FailureCase>& p) {
       std::string name;
       bool upper = true;
@@ -349,7 +464,8 @@ TEST(Hessianpick, MoreThanAThousandAtoms) {
   dir.write("SELECTCAR", "1 0.0\n");
   const ProcessResult r = hessianpick(dir);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("The atom counts add up to 1001 atoms, more than the 1000 this program holds: '1001' ("),
+  EXPECT_NE(r.err.find("file 'CONTCAR', line 7: the atom counts add up to 1001 atoms, more than the 1000 this program "
+                       "holds: '1001'\n"),
             std::string::npos)
       << r.err;
   EXPECT_FALSE(dir.exists("CONTCARv"));

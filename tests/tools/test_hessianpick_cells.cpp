@@ -230,15 +230,17 @@ TEST(HessianpickCells, CellsVaspRefusesStopNamingTheLine) {
     std::string header;
     std::string message;
   } cases[] = {
-      {"flat\n1.0\n1 0 0\n0 1 0\n2 2 0\n", "File CONTCAR, line 3: the lattice vectors span no volume"},
-      {"zero\n0.0\n1 0 0\n0 1 0\n0 0 1\n", "File CONTCAR, line 2: a scale factor of zero or not a number"},
-      {"word\nabc\n1 0 0\n0 1 0\n0 0 1\n", "File CONTCAR, line 2: 'abc' is not a scale factor"},
-      {"three\n1.0 -1.0 1.0\n1 0 0\n0 1 0\n0 0 1\n", "File CONTCAR, line 2: three scale factors must all be positive"},
+      {"flat\n1.0\n1 0 0\n0 1 0\n2 2 0\n", "line 3: the lattice vectors span no volume"},
+      {"zero\n0.0\n1 0 0\n0 1 0\n0 0 1\n", "line 2: a scale factor of zero: '0.0'"},
+      {"word\nabc\n1 0 0\n0 1 0\n0 0 1\n", "line 2: expected one scale factor or three: 'abc'"},
+      {"three\n1.0 -1.0 1.0\n1 0 0\n0 1 0\n0 0 1\n", "line 2: three scale factors must all be positive: '1.0 -1.0 1.0'"},
+      {"volume of a flat cell\n-10.0\n1 0 0\n0 1 0\n1 1 0\n", "line 3: the lattice vectors span no volume"},
   };
   for (const auto& c : cases) {
     const Outcome run = hessianpick(c.header + coordinates, "1 1.0\n");
     EXPECT_EQ(run.result.status, 2) << c.header;
-    EXPECT_NE(run.result.err.find("Runtime error: " + c.message + "\n"), std::string::npos) << run.result.err;
+    EXPECT_NE(run.result.err.find("Runtime error: POSCAR "), std::string::npos) << run.result.err;
+    EXPECT_NE(run.result.err.find("file 'CONTCAR', " + c.message), std::string::npos) << run.result.err;
     EXPECT_EQ(run.output, "");
   }
 }

@@ -76,25 +76,25 @@ class PoscarCounts : public testing::TestWithParam<CountCase> {};
 TEST_P(PoscarCounts, BothReadersRefuseTheCountsNamingFileAndLine) {
   const CountCase& c = GetParam();
   const std::string path = file_with(c.what, c.text);
-  EXPECT_STOP(read_poscar_file(path), 2, c.message + " (unit 33, file '" + path + "', line 7)");
-  EXPECT_STOP(read_poscargen_file(path), 2, c.message + " (unit 33, file '" + path + "', line 7)");
+  EXPECT_STOP(read_poscar_file(path), 2, "file '" + path + "', line 7: " + c.message);
+  EXPECT_STOP(read_poscargen_file(path), 2, "file '" + path + "', line 7: " + c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StructureFiles, PoscarCounts,
     testing::Values(
-        CountCase{"NegativeCount", cell + "H O\n2 -5\nDirect\n0 0 0\n0 0 0\n", "Negative atom count of species 2: -5"},
+        CountCase{"NegativeCount", cell + "H O\n2 -5\nDirect\n0 0 0\n0 0 0\n", "a negative atom count of species 2: -5: '2 -5'"},
         CountCase{"SumBeyondTheIntegerRange", cell + "H O C\n2000000000 2000000000 -2000000000\nDirect\n",
-                  "The atom counts add up to more than 2147483647 atoms"},
+                  "the atom counts add up to more than 2147483647 atoms: "},
         CountCase{"HugeNegative", cell + "H O\n-2000000000 -2000000000\nDirect\n",
-                  "Negative atom count of species 1: -2000000000"}),
+                  "a negative atom count of species 1: -2000000000: "}),
     [](const testing::TestParamInfo<CountCase>& p) { return std::string(p.param.what); });
 
 TEST(PoscarCounts, AllocatingReaderRefusesACountTheFileCannotHold) {
   const std::string path = file_with("too_many", cell + "H\n200000000\nDirect\n0 0 0\n");
   EXPECT_STOP(read_poscargen_file(path), 2,
-              "The atom total 200000000 is more atoms than the 49 bytes of the file can hold (unit 33, file '" + path +
-                  "', line 7)");
+              "file '" + path + "', line 7: the atom total 200000000 is more atoms than the 49 bytes of the file can "
+                                "hold: '200000000'");
 }
 
 TEST(XyzCounts, NegativeAndUnholdableCountsStopBeforeAnyArray) {
@@ -106,14 +106,14 @@ TEST(XyzCounts, NegativeAndUnholdableCountsStopBeforeAnyArray) {
     Array<double> x("xloc", 5), y("yloc", 5), z("zloc", 5);
     s.fill("    ");
     OpenUnit u(path, FileStatus::old);
-    EXPECT_STOP(readxyz(unit, nat, title, s, x, y, z), 2, "Negative atom count: -3 (unit 33, file '" + path + "', line 1)");
+    EXPECT_STOP(readxyz(unit, nat, title, s, x, y, z), 2, "file '" + path + "', line 1: a negative atom count: -3: '-3'");
   }
   {
     const std::string path = file_with("negative_a.xyz", "-5\nt\n");
     Array<std::string> s("sloc");
     Array<double> x("xloc"), y("yloc"), z("zloc");
     OpenUnit u(path, FileStatus::old);
-    EXPECT_STOP(readxyza(unit, nat, title, s, x, y, z), 2, "Negative atom count: -5");
+    EXPECT_STOP(readxyza(unit, nat, title, s, x, y, z), 2, "a negative atom count: -5");
     EXPECT_FALSE(s.allocated());
   }
   {
@@ -123,8 +123,8 @@ TEST(XyzCounts, NegativeAndUnholdableCountsStopBeforeAnyArray) {
     Array<double> x("xloc"), y("yloc"), z("zloc");
     OpenUnit u(path, FileStatus::old);
     EXPECT_STOP(readxyza(unit, nat, title, s, x, y, z), 2,
-                "The atom count 200000000 is more atoms than the 16 bytes of the file can hold (unit 33, file '" +
-                    path + "', line 1)");
+                "file '" + path + "', line 1: the atom count 200000000 is more atoms than the 16 bytes of the file "
+                                  "can hold: '200000000'");
     EXPECT_FALSE(x.allocated());
   }
 }

@@ -97,6 +97,8 @@ TEST(ElementLookup, Symbols) {
       {"h", 1},   {"H", 1},     {"h ", 1},    {"H ", 1},  {"He", 2},   {"HE", 2},    {"Ca", 20},
       {"C ", 6},  {"c", 6},     {"cl", 17},   {"Fe1", 26}, {"Fe_pv", 26}, {"Sg", 106}, {"Bh", 0},
       {"D ", 0},  {"X ", 0},    {"Cp", 0},    {"hh", 0},  {"  ", 0},   {"", 0},      {"Hx", 0},
+      // Potential names: the element part before the first '_' or '/'.
+      {"C_s", 6}, {"Fe_sv", 26}, {"O_h", 8},  {"H_h", 1}, {"Pt_pv/5a1e", 78}, {"C/a1b2", 6}, {"_sv", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(numatomique1(c.symbol), c.z) << '"' << c.symbol << '"';
 }
@@ -144,9 +146,11 @@ TEST(AtomicMasses, ElementNotFoundStops) {
   numat(1) = 6;
   numat(2) = 0;  // what the lookup gives for an unknown symbol
   Array<double> atm("atm", 2);
-  EXPECT_STOP(toolbox_molecules::atomicmassgpm(2, numat, atm), 2, "'atwght' below lower bound of 1");
+  EXPECT_STOP(toolbox_molecules::atomicmassgpm(2, numat, atm), 2,
+              "Atom 2 has no element (atomic number 0): its element symbol is not one of the element table, so it "
+              "has no mass");
   numat(2) = 122;
-  EXPECT_STOP(toolbox_molecules::atomicmasskgpm(2, numat, atm), 2, "'atwght' above upper bound of 121");
+  EXPECT_STOP(toolbox_molecules::atomicmasskgpm(2, numat, atm), 2, "Atom 2 has no element (atomic number 122)");
   numat(2) = 1;
   EXPECT_STOP(toolbox_molecules::atomicmasskg(3, numat, atm), 2, "'numat' above upper bound of 2");
 }

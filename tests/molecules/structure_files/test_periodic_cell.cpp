@@ -127,6 +127,48 @@ TEST(MakeCell, RefusesCellsWithoutVolume) {
   const double orthorhombic[3][3] = {{2, 0, 0}, {0, 3, 0}, {0, 0, 5}};
   ASSERT_TRUE(make_cell(orthorhombic, cell));
   EXPECT_TRUE(cell.along_axes);
+  // A volume within rounding of the product of the lengths is no volume: its inverse would
+  // overflow.
+  const double degenerate[3][3] = {{10, 0, 0}, {0, 10, 0}, {10, 0, 1e-300}};
+  EXPECT_FALSE(make_cell(degenerate, cell));
+  const double within_rounding[3][3] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 1e-15}};
+  EXPECT_FALSE(make_cell(within_rounding, cell));
+  // Whatever the scale of the cell, one of ordinary shape is a cell.
+  for (const double size : {1e-13, 1e-6, 1.0, 1e6, 1e12}) {
+    const double leaning[3][3] = {{size, 0, 0}, {0.5 * size, 0.8 * size, 0}, {0.3 * size, 0.2 * size, 0.9 * size}};
+    EXPECT_TRUE(make_cell(leaning, cell)) << size;
+  }
+}
+
+// The scale line as VASP applies it, against the volume and lengths computed here: one factor
+// multiplies the vectors, a negative one is the volume, three scale the components.
+TEST(ApplyScale, OneFactorAVolumeOrThreeFactors) {
+  for (const double size : {1e-13, 1e-6, 1.0, 1e6, 1e12}) {
+    SCOPED_TRACE(size);
+    const double v[3][3] = {{size, 0, 0}, {0.5 * size, 0.8 * size, 0}, {0.3 * size, 0.2 * size, 0.9 * size}};
+    const double written_volume = size * size * size * 0.72;  // the product of the diagonal
+    double scaled[3][3], factors[3];
+    const double two[3] = {2, 0, 0};
+    ASSERT_EQ(apply_scale(v, two, 1, scaled, factors), "");
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(scaled[i][k], 2 * v[i][k]);
+    const double volume[3] = {-8 * written_volume, 0, 0};
+    ASSERT_EQ(apply_scale(v, volume, 1, scaled, factors), "");
+    EXPECT_NEAR(determinant(scaled) / (8 * written_volume), 1.0, 1e-14);
+    for (const double f : factors) EXPECT_NEAR(f, 2.0, 2e-15);
+    const double three[3] = {1, 2, 3};
+    ASSERT_EQ(apply_scale(v, three, 3, scaled, factors), "");
+    EXPECT_EQ(scaled[2][0], 0.3 * size);
+    EXPECT_EQ(scaled[2][1], 2 * (0.2 * size));
+    EXPECT_EQ(scaled[2][2], 3 * (0.9 * size));
+  }
+  const double v[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const double flat[3][3] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  double scaled[3][3], factors[3];
+  const double zero[3] = {0, 0, 0}, negative_three[3] = {1, -1, 1}, minus_ten[3] = {-10, 0, 0};
+  EXPECT_EQ(apply_scale(v, zero, 1, scaled, factors), "a scale factor of zero");
+  EXPECT_EQ(apply_scale(v, negative_three, 3, scaled, factors), "three scale factors must all be positive");
+  EXPECT_EQ(apply_scale(flat, minus_ten, 1, scaled, factors), "a volume asked of lattice vectors that span none");
 }
 
 }  // namespace

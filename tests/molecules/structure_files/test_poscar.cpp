@@ -129,24 +129,24 @@ TEST(ReadPoscar, AtMostThirtySpecies) {
   EXPECT_NE(s.console.find(" T   \n U   "), std::string::npos) << s.console;
   EXPECT_NE(s.console.find(" D   \nDirect"), std::string::npos) << s.console;
   EXPECT_STOP(read_text(species_file(31)), 2,
-              "More element symbols than the 30 species of the structure reader: 'A B C D");
+              "line 6: more element symbols than the 30 species of the structure reader: ' A B C D");
 }
 
 TEST(ReadPoscar, FailuresStopTheRun) {
   // More atoms than the caller's arrays hold: refused before any is stored.
   std::string many = "t\n1.0\n1 0 0\n0 1 0\n0 0 1\nH O\n 20  1\nCartesian\n";
   for (int i = 0; i < 21; ++i) many += "0 0 0\n";
-  EXPECT_STOP(read_text(many), 2, "The atom counts add up to 21 atoms, more than the 20 this program holds: '20  1' (");
-  EXPECT_STOP(read_text(many), 2, "POSCAR', line 7)");
+  EXPECT_STOP(read_text(many), 2,
+              "POSCAR', line 7: the atom counts add up to 21 atoms, more than the 20 this program holds: ' 20  1'");
   // End of file before the last coordinate line.
   EXPECT_STOP(read_text(std::string(header) + "Direct\n" + "0 0 0\n"), 2, "POSCAR");
   // A coordinate line with two numbers: refused, not completed from the next line.
   EXPECT_STOP(read_text("t\n1.0\n1 0 0\n0 1 0\n0 0 1\nH\n 2\nDirect\n0.1 0.2\n0.3 0.4 0.5\n"), 2,
-              "Atom 1 of 2: its line does not hold three coordinates: '0.1 0.2' (");
+              "POSCAR', line 9: expected the three coordinates of atom 1 of 2 on its line: '0.1 0.2'");
   // The old layout without the symbols line.
   EXPECT_STOP(read_text("t\n1.0\n1 0 0\n0 1 0\n0 0 1\n 1 2\nDirect\n0 0 0\n0 0 0\n0 0 0\n"), 2,
-              "No line of element symbols before the atom counts (the older layout without it): add a line with one "
-              "symbol per species above: '1 2' (");
+              "POSCAR', line 6: no line of element symbols before the atom counts (the older layout without it): add "
+              "a line with one symbol per species above: ' 1 2'");
 }
 
 // Symbols and counts that run over several lines, as long as the lines are.
@@ -187,23 +187,26 @@ TEST(ReadPoscar, SpeciesLinesThatCannotBeRead) {
   };
   const Case cases[] = {
       {"Fe Cr\n1\nDirect\n0 0 0\n",
-       "Expected 2 atom counts, one per element symbol, but 'Direct' after 1 of them is not an integer: 'Direct' ("},
-      {"Fe Cr\n1 1.5\nDirect\n0 0 0\n", "but '1.5' after 1 of them is not an integer: '1 1.5' ("},
+       "line 8: expected 2 atom counts, one per element symbol, but 'Direct' after 1 of them is not an integer: "
+       "'Direct'"},
+      {"Fe Cr\n1 1.5\nDirect\n0 0 0\n", "line 7: expected 2 atom counts, one per element symbol, but '1.5' after 1 "
+                                         "of them is not an integer: '1 1.5'"},
       {"Fe Cr\n1 99999999999\nDirect\n", "but '99999999999' after 1 of them is not an integer"},
-      {"Fe 2 Cr\n1 1 1\nDirect\n", "A number '2' among the element symbols: 'Fe 2 Cr' ("},
-      {"Fe\nCr -1\n1 1\nDirect\n", "A number '-1' among the element symbols: 'Cr -1' ("},
-      {"Fe Cr\n1\n", "The file ends before the atom counts of all 2 element symbols (1 read) ("},
-      {"Fe Cr\n", "The file ends before the atom counts ("},
-      {"", "The file ends before its line of element symbols ("},
-      {"H\n-1\nDirect\n", "Negative atom count of species 1: -1"},
-      {"Fe /abc\n1 1\nDirect\n", "An element symbol '/abc' without its name: 'Fe /abc' ("},
+      {"Fe 2 Cr\n1 1 1\nDirect\n", "line 6: a number '2' among the element symbols: 'Fe 2 Cr'"},
+      {"Fe\nCr -1\n1 1\nDirect\n", "line 7: a number '-1' among the element symbols: 'Cr -1'"},
+      {"Fe nan\n1 1\nDirect\n", "line 6: a number 'nan' among the element symbols: 'Fe nan'"},
+      {"Fe Cr\n1\n", "POSCAR' ends after line 7: expected the atom counts of all 2 element symbols (1 read)"},
+      {"Fe Cr\n", "ends after line 6: expected the atom counts"},
+      {"", "ends after line 5: expected the line of element symbols"},
+      {"H\n-1\nDirect\n", "line 7: a negative atom count of species 1: -1: '-1'"},
+      {"Fe /abc\n1 1\nDirect\n", "line 6: an element symbol '/abc' without its name: 'Fe /abc'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
     EXPECT_STOP(read_text(cell + c.lines), 2, c.message);
   }
   // Each message names the line it quotes.
-  EXPECT_STOP(read_text(cell + "Fe\nCr\n\n1 x\n"), 2, "POSCAR', line 9)");
+  EXPECT_STOP(read_text(cell + "Fe\nCr\n\n1 x\n"), 2, "POSCAR', line 9: ");
 }
 
 TEST(ReadPoscar, RealFiles) {

@@ -243,10 +243,15 @@ TEST(ReadPoscargen, PotentialHashesAfterTheSymbolsAreDropped) {
   EXPECT_EQ(s.symbdif(1), "Si  ");
   EXPECT_EQ(s.symbdif(2), "O   ");
   EXPECT_EQ(s.symbat(2), "O   ");
-  // A name still longer than 4 characters is refused.
-  put_file(path, "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n Si_GW/4c2aeaa1\n 1\nCartesian\n0 0 0\n");
+  // A potential name longer than 4 characters (as VASP 6 writes them) is cut to 4, as the tool's
+  // reader cuts it.
+  put_file(path, "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n Si_GW/4c2aeaa1 Pt_pv\n 1 1\nCartesian\n0 0 0\n0 0 0\n");
   Structure t;
-  EXPECT_STOP(t.read_file(path), 2, "The element symbol 'Si_GW' is longer than the 4 characters");
+  t.read_file(path);
+  EXPECT_EQ(t.nsp, 2);
+  EXPECT_EQ(t.symbdif(1), "Si_G");
+  EXPECT_EQ(t.symbdif(2), "Pt_p");
+  EXPECT_EQ(t.symbat(2), "Pt_p");
 }
 
 // Each atom's line holds its coordinates and, with the selective line, three flags T or F (a
@@ -277,15 +282,17 @@ TEST(ReadPoscargen, CoordinateLinesWithoutTheirValuesStopTheRun) {
   };
   const Case cases[] = {
       {"a flag missing", "sel\nDirect\n0.5 0.5 0.5  F F\nF\n0 0 0 T T T\n",
-       "Atom 1 of 2: its line does not hold three coordinates and three selective-dynamics flags: "
-       "'0.5 0.5 0.5  F F' ("},
+       "line 10: expected the three selective-dynamics flags of atom 1 of 2 after its coordinates: "
+       "'0.5 0.5 0.5  F F'"},
+      {"no flag", "sel\nDirect\n0.5 0.5 0.5\n0 0 0 T T T\n",
+       "line 10: expected the three selective-dynamics flags of atom 1 of 2 after its coordinates: '0.5 0.5 0.5'"},
       {"a flag neither T nor F", "sel\nDirect\n0 0 0 T T x\n0 0 0 T T T\n",
-       "Atom 1 of 2: the selective-dynamics flag 'x' is neither T nor F: '0 0 0 T T x' ("},
+       "line 10: the selective-dynamics flag 'x' of atom 1 of 2 is neither T nor F: '0 0 0 T T x'"},
       {"a coordinate missing", "Direct\n0.5 0.5\n0.1 0.2 0.3\n",
-       "Atom 1 of 2: its line does not hold three coordinates: '0.5 0.5' ("},
+       "line 9: expected the three coordinates of atom 1 of 2 on its line: '0.5 0.5'"},
       {"an unreadable coordinate", "Direct\n0.5 abc 0.5\n0.1 0.2 0.3\n",
-       "Atom 1 of 2: cannot read three coordinates: '0.5 abc 0.5' ("},
-      {"the file ends", "Direct\n0.5 0.5 0.5\n", "The file ends before the coordinates of atom 2 of 2 ("},
+       "line 9: expected the y coordinate of atom 1 of 2 (a number), found 'abc' in: '0.5 abc 0.5'"},
+      {"the file ends", "Direct\n0.5 0.5 0.5\n", "' ends after line 9: expected the coordinates of atom 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -324,13 +331,16 @@ TEST(ReadPoscargen, ArgumentFailures) {
     Structure s;
     s.symbdif = Array<std::string>("symbdif", 1);
     s.symbdif.fill("    ");
-    EXPECT_STOP(s.read_file(path), 2, "More element symbols than the 1 species of the caller's species arrays: 'O    H' (");
+    EXPECT_STOP(s.read_file(path), 2,
+                "POSCAR.water_sd', line 6: more element symbols than the 1 species of the caller's species arrays: "
+                "'   O    H'");
   }
   {
     Structure s;
     s.nsymbdif = Array<int>("nsymbdif", 1);
-    EXPECT_STOP(s.read_file(path), 2, "More element symbols than the 1 species of the caller's species arrays: 'O    H' (");
-    EXPECT_STOP(s.read_file(path), 2, "POSCAR.water_sd', line 6)");
+    EXPECT_STOP(s.read_file(path), 2,
+                "POSCAR.water_sd', line 6: more element symbols than the 1 species of the caller's species arrays: "
+                "'   O    H'");
   }
 }
 
@@ -347,10 +357,9 @@ TEST(ReadPoscargen, FileFailures) {
       {header + "Si\ntwo\nDirect\n0 0 0\n0 0 0\n", "poscargen_bad"},    // unreadable count
       {header + "Si\n1\nDirect\n0 zero 0\n", "poscargen_bad"},          // unreadable coordinate
       {"t\n1.0\n1 0 0\n0 1 0\n", "poscargen_bad"},                       // end of file in the cell
-      {header + "Fe_pv\n1\nDirect\n0 0 0\n",
-       "The element symbol 'Fe_pv' is longer than the 4 characters of the caller's species arrays: 'Fe_pv' ("},
       {header + "Si O\n1\nDirect\n0 0 0\n",
-       "Expected 2 atom counts, one per element symbol, but 'Direct' after 1 of them is not an integer: 'Direct' ("},
+       "line 8: expected 2 atom counts, one per element symbol, but 'Direct' after 1 of them is not an integer: "
+       "'Direct'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -361,10 +370,8 @@ TEST(ReadPoscargen, FileFailures) {
   // The older layout without the symbols line.
   Structure s;
   EXPECT_STOP(s.read_file(test_support::sample("/POSCAR.LiFePO4_vasp4_layout")), 2,
-              "No line of element symbols before the atom counts (the older layout without it): add a line with one "
-              "symbol per species above: '4 4 16' (");
-  EXPECT_STOP(s.read_file(test_support::sample("/POSCAR.LiFePO4_vasp4_layout")), 2,
-              "POSCAR.LiFePO4_vasp4_layout', line 6)");
+              "POSCAR.LiFePO4_vasp4_layout', line 6: no line of element symbols before the atom counts (the older "
+              "layout without it): add a line with one symbol per species above: '");
 }
 
 // 25 species whose symbols and counts each run over two lines, the first 100 columns long.
@@ -444,8 +451,8 @@ TEST(StructureSamples, BothReadersReadEachSample) {
        {0.8357194215683834, 0.8320642904388155, 0.8312264544644345}, nullptr},
       {"POSCAR.water_sd", 2, 3, 1, 1, "O   ", "H   ", {0.0, 0.0, 0.0}, {0.074983, 0.096878, 0.0}, nullptr},
       {"POSCAR.LiFePO4_vasp4_layout", 0, 0, 0, 0, "", "", {}, {},
-       "No line of element symbols before the atom counts (the older layout without it): add a line with one symbol "
-       "per species above: '4 4 16' ("},
+       "line 6: no line of element symbols before the atom counts (the older layout without it): add a line with one "
+       "symbol per species above: '"},
   };
   // Every sample of a structure is in the table.
   int structures = 0;

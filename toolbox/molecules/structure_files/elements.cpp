@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <string>
+
 #include "platform/argument_checks.hpp"
+#include "platform/stop.hpp"
 #include "toolbox/text/console.hpp"
 
 namespace toolbox_molecules {
@@ -14,6 +17,9 @@ using parametres_molecules::fictitious_at;
 using platform::ArrayView;
 
 int numatomique1(std::string_view symbol) {
+  // The element part of a potential name ("Fe_sv", "C_s", "Pt_pv/5a1e"): what stands before the
+  // first '_' or '/'.
+  symbol = symbol.substr(0, symbol.find_first_of("_/"));
   // The symbol as a text of 2 characters: a longer one cut, a shorter one blank-padded.
   std::string key(2, ' ');
   key.replace(0, std::min<std::size_t>(2, symbol.size()), symbol.substr(0, 2));
@@ -31,16 +37,29 @@ void numatomique(int nat, ArrayView<const std::string> symb, ArrayView<int> numa
   for (int i = 1; i <= nat; ++i) numat(i) = numatomique1(symb(i));
 }
 
+namespace {
+
+// The mass (g/mol) of atom i of atomic number z; an atom without an element (0, the lookup's answer
+// to a symbol it does not know) stops the run naming it.
+double mass_of(int i, int z) {
+  if (z < 1 || z > element_count)
+    platform::runtime_stop("Atom " + std::to_string(i) + " has no element (atomic number " + std::to_string(z) +
+                           "): its element symbol is not one of the element table, so it has no mass");
+  return atwght(z);
+}
+
+}  // namespace
+
 void atomicmassgpm(int nat, ArrayView<const int> numat, ArrayView<double> atm) {
-  for (int i = 1; i <= nat; ++i) atm(i) = atwght(numat(i));
+  for (int i = 1; i <= nat; ++i) atm(i) = mass_of(i, numat(i));
 }
 
 void atomicmasskgpm(int nat, ArrayView<const int> numat, ArrayView<double> atm) {
-  for (int i = 1; i <= nat; ++i) atm(i) = atwght(numat(i)) * 0.001;
+  for (int i = 1; i <= nat; ++i) atm(i) = mass_of(i, numat(i)) * 0.001;
 }
 
 void atomicmasskg(int nat, ArrayView<const int> numat, ArrayView<double> atm) {
-  for (int i = 1; i <= nat; ++i) atm(i) = atwght(numat(i)) * 0.001 / 6.02214085774e23;
+  for (int i = 1; i <= nat; ++i) atm(i) = mass_of(i, numat(i)) * 0.001 / 6.02214085774e23;
 }
 
 bool sbloc(int z) {

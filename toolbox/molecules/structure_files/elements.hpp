@@ -90,15 +90,19 @@ inline const platform::ArrayView<const int> nbao("nbao", detail::shell_orbitals.
 
 namespace toolbox_molecules {
 
-// Atomic number of the element whose table symbol equals the first two characters of `symbol`
-// (a shorter text is taken as blank-padded), ignoring case; 0 when no element up to seaborgium
-// matches. A one-letter symbol must be followed by a blank: "C " is carbon, "Ca" calcium.
+// Atomic number of the element whose table symbol equals the first two characters of the element
+// part of `symbol` (what stands before its first '_' or '/', so that the potential names "C_s",
+// "Fe_sv" and "Pt_pv/5a1e" give carbon, iron and platinum; a shorter text is taken as
+// blank-padded), ignoring case; 0 when no element up to seaborgium matches. A one-letter symbol
+// must be followed by a blank or end there: "C " and "C" are carbon, "Ca" calcium.
 int numatomique1(std::string_view symbol);
 
 // numat(i) = numatomique1(symb(i)) for i = 1..nat; the symbols are texts of 4 characters.
 void numatomique(int nat, platform::ArrayView<const std::string> symb, platform::ArrayView<int> numat);
 
-// Atomic masses of atoms 1..nat from their atomic numbers: in g/mol, kg/mol and kg per atom.
+// Atomic masses of atoms 1..nat from their atomic numbers: in g/mol, kg/mol and kg per atom. An
+// atomic number outside the table (0 for a symbol the lookup does not know) stops the run naming
+// the atom.
 void atomicmassgpm(int nat, platform::ArrayView<const int> numat, platform::ArrayView<double> atm);
 void atomicmasskgpm(int nat, platform::ArrayView<const int> numat, platform::ArrayView<double> atm);
 void atomicmasskg(int nat, platform::ArrayView<const int> numat, platform::ArrayView<double> atm);

@@ -97,7 +97,8 @@ bool make_cell(const double vectors[3][3], Cell& cell) {
     }
   const double(&m)[3][3] = cell.vectors;
   const double det = determinant(m);
-  if (!(std::abs(det) > 0) || !std::isfinite(det)) return false;
+  const double lengths = std::sqrt(dot(m[0], m[0])) * std::sqrt(dot(m[1], m[1])) * std::sqrt(dot(m[2], m[2]));
+  if (!(std::abs(det) > 64 * DBL_EPSILON * lengths) || !std::isfinite(det)) return false;
   cell.along_axes = m[0][1] == 0 && m[0][2] == 0 && m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 && m[2][1] == 0;
   // The inverse by cofactors: inverse[k][i] = cofactor(i, k) / det.
   for (int i = 0; i < 3; ++i)
@@ -109,6 +110,27 @@ bool make_cell(const double vectors[3][3], Cell& cell) {
     cell.reach[i] = std::sqrt(cell.inverse[0][i] * cell.inverse[0][i] + cell.inverse[1][i] * cell.inverse[1][i] +
                               cell.inverse[2][i] * cell.inverse[2][i]);
   return std::isfinite(cell.reach[0]) && std::isfinite(cell.reach[1]) && std::isfinite(cell.reach[2]);
+}
+
+std::string apply_scale(const double vectors[3][3], const double scale[3], int scale_count, double scaled[3][3],
+                        double factors[3]) {
+  if (scale_count == 3) {
+    for (int k = 0; k < 3; ++k) {
+      if (!(scale[k] > 0)) return "three scale factors must all be positive";
+      factors[k] = scale[k];
+    }
+  } else if (scale[0] > 0) {
+    for (int k = 0; k < 3; ++k) factors[k] = scale[0];
+  } else if (scale[0] < 0) {
+    const double volume = std::abs(determinant(vectors));
+    if (!(volume > 0)) return "a volume asked of lattice vectors that span none";
+    for (int k = 0; k < 3; ++k) factors[k] = std::cbrt(-scale[0] / volume);
+  } else {
+    return "a scale factor of zero";
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) scaled[i][k] = vectors[i][k] * factors[k];
+  return "";
 }
 
 Neighbourhood::Neighbourhood(const Cell& cell, Atoms atoms)

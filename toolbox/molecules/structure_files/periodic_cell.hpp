@@ -3,6 +3,7 @@
 // shortest distance between the atom and any periodic image of the other.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace toolbox_molecules::periodic {
@@ -17,9 +18,19 @@ struct Cell {
 // The determinant of three vectors (rows): the signed volume they span.
 double determinant(const double m[3][3]);
 
-// The cell of three lattice vectors; false when they span no volume (or hold a value that is
-// not a number).
+// The cell of three lattice vectors; false when they span no volume, or one within the rounding
+// of a double against the product of their lengths (64 epsilon of it), or hold a value that is not
+// a finite number.
 bool make_cell(const double vectors[3][3], Cell& cell);
+
+// The lattice as VASP applies the scale line of a structure file to the vectors as written (rows):
+// one positive factor multiplies them, one negative factor is the volume of the cell, and three
+// factors, all positive, scale their x, y and z components. `scaled` receives the vectors and
+// `factors` the factor of each component (Cartesian coordinates are scaled by them too). Returns
+// what is wrong with the scale ("" when nothing is): three factors not all positive, a factor of
+// zero, or a volume asked of vectors that span none.
+std::string apply_scale(const double vectors[3][3], const double scale[3], int scale_count, double scaled[3][3],
+                        double factors[3]);
 
 // Positions of atoms 0..nat-1, Cartesian (Angstrom) and fractional, in arrays of their own.
 struct Atoms {

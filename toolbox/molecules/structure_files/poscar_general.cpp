@@ -1,6 +1,8 @@
 #include "toolbox/molecules/structure_files/poscar_general.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,9 +11,9 @@
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "toolbox/molecules/structure_files/fields.hpp"
-#include "toolbox/molecules/structure_files/poscar.hpp"
 #include "toolbox/molecules/structure_files/counts.hpp"
-#include "toolbox/text/console.hpp"
+#include "toolbox/molecules/structure_files/poscar_header.hpp"
+#include "toolbox/text/line_reader.hpp"
 
 namespace toolbox_molecules {
 
@@ -66,33 +68,31 @@ void read_poscargen(int msgunit, int unit, double& scale, ArrayView<double> a1, 
   seldyn = 0;
   nat = 0;
 
-  // Title, scale (returned, never applied) and lattice vectors.
-  std::string line80(80, ' ');
-  platform::read_fmt(unit, "(a80)", line80);
-  title.replace(0, 80, line80);
-  platform::read_free(unit, scale);
-  platform::read_free(unit, a1(1), a1(2), a1(3));
-  platform::read_free(unit, a2(1), a2(2), a2(3));
-  platform::read_free(unit, a3(1), a3(2), a3(3));
-
-  // Species: the symbols, one word each over as many lines as hold them, then one count each.
-  std::string counts_line;
-  nsp = poscar_layout::read_species(unit, symbdif, nsymbdif, poscar_layout::LongSymbol::refuse,
-                                    "the caller's species arrays", counts_line);
-  platform::write_fmt(msgunit, "(\"Read symbols: \",20(1x,a4))", platform::leading(symbdif, nsp, "symbdif"));
-  // The counts are refused before they size anything: each atom needs a record of its own.
-  const int total = counts::checked_total(unit, nsymbdif, nsp, "count of species");
-  counts::check_room(unit, total, "atom total");
-
-  // An optional selective line, then the coordinate mode.
-  std::string word(80, ' ');
-  platform::read_free(unit, word);
-  if (word[0] == 'S' || word[0] == 's') {
-    seldyn = 1;
-    platform::read_free(unit, word);
+  // The header: title, scale (returned, never applied), lattice vectors, species, mode.
+  toolbox_abc::LineReader in(unit, "POSCAR");
+  const auto room = static_cast<int>(std::min(symbdif.size(), nsymbdif.size()));
+  const PoscarHeader header = read_poscar_header(in, msgunit, HeaderRoom{room, -1, "the caller's species arrays"});
+  title.replace(0, 80, platform::fixed(header.title, 80));
+  scale = header.scale[0];
+  for (int k = 0; k < 3; ++k) {
+    a1(k + 1) = header.vectors[0][k];
+    a2(k + 1) = header.vectors[1][k];
+    a3(k + 1) = header.vectors[2][k];
   }
-  platform::write_fmt(msgunit, "(\"Direct or Cartesian: \",a)", platform::trim(word));
-  direct = toolbox_abc::upcase(word.substr(0, 1)) == "D" ? 1 : 0;
+  nsp = static_cast<int>(header.symbols.size());
+  for (int k = 1; k <= nsp; ++k) {
+    platform::assign(symbdif(k), header.symbols[static_cast<std::size_t>(k - 1)]);
+    nsymbdif(k) = header.counts[static_cast<std::size_t>(k - 1)];
+  }
+  seldyn = header.selective ? 1 : 0;
+  direct = header.direct ? 1 : 0;
+  // The counts are refused before they size anything: each atom needs a record of its own.
+  const int total = header.nat;
+  std::uintmax_t bytes = 0;
+  if (!counts::file_can_hold(unit, total, bytes))
+    header_fault(header, header.counts_line,
+                 "the atom total " + std::to_string(total) + " is more atoms than the " + std::to_string(bytes) +
+                     " bytes of the file can hold");
 
   // The per-atom arrays, handed to the caller.
   platform::allocate_new(xx, total, "xx");
@@ -113,10 +113,10 @@ void read_poscargen(int msgunit, int unit, double& scale, ArrayView<double> a1, 
   // three flags.
   for (int i = 1; i <= nat; ++i) {
     if (seldyn == 0) {
-      poscar_layout::read_coordinates(unit, i, nat, xx(i), yy(i), zz(i));
+      read_atom_line(in, i, nat, xx(i), yy(i), zz(i));
     } else {
       char flags[3];
-      poscar_layout::read_coordinates(unit, i, nat, xx(i), yy(i), zz(i), &flags);
+      read_atom_line(in, i, nat, xx(i), yy(i), zz(i), &flags);
       optseldyn(i) = {flags[0], ' ', flags[1], ' ', flags[2]};
     }
   }

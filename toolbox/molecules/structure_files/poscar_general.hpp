@@ -15,13 +15,15 @@
 namespace toolbox_molecules {
 
 // Reads a whole structure from `unit` (positioned at its title line) and reports the symbols, the
-// coordinate mode and the atom count on `msgunit`. `title` (at least 80 characters) receives line 1
+// coordinate mode and the atom count on `msgunit`; the header is read as read_poscar_header reads
+// it, each atom's line as read_atom_line reads it. `title` (at least 80 characters) receives line 1
 // in its first 80; `symbat`, `xx`, `yy`, `zz` and `optseldyn` are created here with nat entries and
 // must not exist on entry. `optseldyn`(i) holds the three flags of atom i separated by blanks
 // ("T T F") when the file has a selective line (seldyn = 1), blanks otherwise. `symbdif` (texts of
 // 4 characters) and `nsymbdif` are the caller's: the symbols and the counts may each run over
-// several lines; more species than both arrays hold, or a symbol of more than 4 characters,
-// stops the run naming the file, the line and its text.
+// several lines, and a symbol longer than 4 characters (a potential name such as "Pt_pv") is cut
+// to 4, as read_poscar cuts it; more species than both arrays hold stops the run naming the file,
+// the line and its text. With three scale factors, `scale` receives the first.
 void read_poscargen(int msgunit, int unit, double& scale, platform::ArrayView<double> a1,
                     platform::ArrayView<double> a2, platform::ArrayView<double> a3, std::string& title,
                     int& nat, platform::Array<std::string>& symbat, platform::Array<double>& xx,

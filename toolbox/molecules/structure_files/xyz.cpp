@@ -1,5 +1,6 @@
 #include "toolbox/molecules/structure_files/xyz.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@
 #include "platform/units.hpp"
 #include "toolbox/molecules/structure_files/fields.hpp"
 #include "toolbox/molecules/structure_files/counts.hpp"
+#include "toolbox/text/line_reader.hpp"
+#include "toolbox/text/record_fields.hpp"
 
 namespace toolbox_molecules {
 
@@ -39,9 +42,40 @@ void write_frame(int unit, int nat, std::string_view title_layout, std::string_v
   platform::flush_unit(unit);
 }
 
-void read_atoms(int unit, int nat, ArrayView<std::string> s, ArrayView<double> x, ArrayView<double> y,
-                ArrayView<double> z) {
-  for (int i = 1; i <= nat; ++i) platform::read_free(unit, s(i), x(i), y(i), z(i));
+// The atom count of a frame, from the first word of its first line that is not blank; a negative
+// count, or with `room` one the rest of the file cannot hold, stops the run.
+int read_count(toolbox_abc::LineReader& in, int unit, bool room) {
+  const std::string_view record = in.need_nonblank("the atom count of an XYZ frame");
+  std::string buffer;
+  const int nat = in.int_field(toolbox_abc::free_fields(record, buffer).next(), "the atom count", record);
+  if (nat < 0) in.fail("a negative atom count: " + std::to_string(nat), record);
+  std::uintmax_t bytes = 0;
+  if (room && !counts::file_can_hold(unit, nat, bytes))
+    in.fail("the atom count " + std::to_string(nat) + " is more atoms than the " + std::to_string(bytes) +
+                " bytes of the file can hold",
+            record);
+  return nat;
+}
+
+// The atom lines of a frame: a symbol and three finite numbers each, from its own line; what
+// follows them is not read.
+void read_atoms(toolbox_abc::LineReader& in, int nat, ArrayView<std::string> s, ArrayView<double> x,
+                ArrayView<double> y, ArrayView<double> z) {
+  for (int i = 1; i <= nat; ++i) {
+    const std::string_view record = in.need("the line of atom", i);
+    std::string buffer;
+    toolbox_abc::Fields fields = toolbox_abc::free_fields(record, buffer);
+    platform::assign(s(i), fields.next());
+    double* const value[3] = {&x(i), &y(i), &z(i)};
+    for (double* v : value) {
+      const std::string_view word = fields.next();
+      if (word.empty())
+        in.fail("expected the symbol and the three coordinates of atom " + std::to_string(i) + " on its line",
+                record);
+      const auto number = toolbox_abc::read_real(word);
+      *v = number ? *number : in.real_field(word, "a coordinate of atom " + std::to_string(i), record);
+    }
+  }
 }
 
 }  // namespace
@@ -61,14 +95,14 @@ void readxyz(int unit, int& nat, std::string& title, ArrayView<std::string> sloc
              ArrayView<double> yloc, ArrayView<double> zloc) {
   platform::require_lengths(sloc, 4, "sloc");
   platform::assign(title, "");
-  platform::read_free(unit, nat);
-  counts::check_count(unit, nat, "atom count");
+  toolbox_abc::LineReader in(unit, "XYZ");
+  nat = read_count(in, unit, false);
   const auto s = platform::leading(sloc, nat, "sloc");
   const auto x = platform::leading(xloc, nat, "xloc");
   const auto y = platform::leading(yloc, nat, "yloc");
   const auto z = platform::leading(zloc, nat, "zloc");
-  platform::read_fmt(unit, "(a80)", title);
-  read_atoms(unit, nat, s, x, y, z);
+  platform::read_fmt(platform::InText(in.need("the title line of an XYZ frame")), "(a80)", title);
+  read_atoms(in, nat, s, x, y, z);
 }
 
 void readxyza(int unit, int& nat, std::string& txyzloc, Array<std::string>& sloc, Array<double>& xloc,
@@ -76,20 +110,16 @@ void readxyza(int unit, int& nat, std::string& txyzloc, Array<std::string>& sloc
   // sloc is created here with texts of 4 characters.
   platform::require_min_length(txyzloc, 80, "txyzloc");
   txyzloc.replace(0, 80, 80, ' ');
-  platform::read_free(unit, nat);
+  toolbox_abc::LineReader in(unit, "XYZ");
   // The count is refused before it sizes anything: each atom needs a record of its own.
-  counts::check_count(unit, nat, "atom count");
-  counts::check_room(unit, nat, "atom count");
+  nat = read_count(in, unit, true);
   platform::allocate_new(sloc, nat, "sloc");
   platform::allocate_new(xloc, nat, "xloc");
   platform::allocate_new(yloc, nat, "yloc");
   platform::allocate_new(zloc, nat, "zloc");
   sloc.fill(std::string(4, ' '));
-
-  std::string line80(80, ' ');
-  platform::read_fmt(unit, "(a80)", line80);
-  txyzloc.replace(0, 80, line80);
-  read_atoms(unit, nat, sloc, xloc, yloc, zloc);
+  txyzloc.replace(0, 80, platform::fixed(in.need("the title line of an XYZ frame"), 80));
+  read_atoms(in, nat, sloc, xloc, yloc, zloc);
 }
 
 void scalexyz(int /*nat*/, ArrayView<double> x, ArrayView<double> y, ArrayView<double> z, double f) {

@@ -1,7 +1,11 @@
 // XYZ molecular-structure frames: atom count, title, then one line per atom with its symbol and
 // Cartesian coordinates (Angstrom). A file of several frames is read or written frame by frame.
-// A negative atom count, or one the rest of the file cannot hold, stops the run naming the file
-// and the line; a coordinate too wide for its 18 columns is written in the columns it needs.
+// The readers take the count from the first word of the first line that is not blank, and each
+// atom from its own line: its symbol and three finite numbers (blanks, tabs or commas between
+// them), what follows them not read. A count that is not an integer or is negative, one the rest
+// of the file cannot hold (readxyza), an atom line short of its values, a value that is not a
+// finite number ("nan", "inf", "1e999") or the end of the file stops the run naming the file, the
+// line and its text; a coordinate too wide for its 18 columns is written in the columns it needs.
 #pragma once
 
 #include <string>
