@@ -24,6 +24,7 @@
 #include "toolbox/molecules/electronic/procar.hpp"
 #include "toolbox/molecules/electronic/proout.hpp"
 #include "toolbox/molecules/structure_files/poscar.hpp"
+#include "toolbox/molecules/structure_files/poscar_header.hpp"
 #include "toolbox/molecules/structure_files/poscar_general.hpp"
 #include "toolbox/molecules/structure_files/xyz.hpp"
 #include "toolbox/text/records.hpp"
@@ -122,11 +123,13 @@ std::string read_poscar_values(const fs::path&) {
   toolbox_molecules::read_poscar(unit, a, b, c, title, nat, symbat, x, y, z, direct);
   Values v;
   v << a << b << c << title << nat << direct << symbat << x << y << z;
-  // The header as the tool copies it.
-  const int header = toolbox_molecules::poscar_layout::lines_through_counts(unit);
+  // The header lines as the tool copies them.
   platform::rewind_unit(unit);
-  v << header;
-  for (int l = 1; l <= header + 2; ++l) v << record80(unit);
+  toolbox_abc::LineReader in(unit, "POSCAR");
+  const toolbox_molecules::PoscarHeader header =
+      toolbox_molecules::read_poscar_header(in, 6, {.species = 10, .atoms = 10, .holder = "the test"});
+  v << static_cast<int>(header.lines.size());
+  for (const std::string& line : header.lines) v << line;
   platform::close_unit(unit);
   return v.text() + console.text();
 }
