@@ -66,8 +66,8 @@ void write_coefficients(int unit, int ion, std::string_view label, double a, dou
                       ion, label, a, b, pa, pb);
 }
 
-void write_mos(int unit, ArrayView<double, 3> cmo, ArrayView<double, 2> occmo, ArrayView<double, 2> epsmo,
-               int nbands, int nions, bool spinpol, int norb) {
+void write_mos(int unit, ArrayView<const double, 3> cmo, ArrayView<const double, 2> occmo,
+               ArrayView<const double, 2> epsmo, int nbands, int nions, bool spinpol, int norb) {
   write_header(unit, nbands, nions, spinpol);
   for (int m = 1; m <= nbands; ++m) {
     platform::write_fmt(unit, "(\"**************************************** MO \"," + fields::integer(m, 4) + ")", m);
@@ -77,10 +77,10 @@ void write_mos(int unit, ArrayView<double, 3> cmo, ArrayView<double, 2> occmo, A
       platform::write_fmt(unit, values_layout("16x", "8x", {occmo(1, m), occmo(2, m)}, 8, 6), occmo(1, m),
                           occmo(2, m));
     } else {
-      occmo(1, m) = 2.0 * occmo(1, m);
-      const double e = hartree_ev * epsmo(1, m);
+      // One spin component holds both electrons of an orbital: the file gets twice the occupation.
+      const double e = hartree_ev * epsmo(1, m), occupation = 2.0 * occmo(1, m);
       platform::write_fmt(unit, values_layout("11x", "3x", {e}, 13, 6), e);
-      platform::write_fmt(unit, values_layout("16x", "8x", {occmo(1, m)}, 8, 6), occmo(1, m));
+      platform::write_fmt(unit, values_layout("16x", "8x", {occupation}, 8, 6), occupation);
     }
     for (int i = 1; i <= nions; ++i) {
       for (int k = 1; k <= norb; ++k) {
