@@ -98,6 +98,14 @@ PhaseBlock pass_phase_block(LineReader& in, int nions) {
   std::string_view record;
   if (!in.next_nonblank(record)) return PhaseBlock::none;
   if (!starts_with_word(record, "ion")) {
+    // A non-collinear PROCAR (LNONCOLLINEAR) follows the ion records and the "tot" record of a
+    // band with three more such blocks, the magnetisation along x, y and z, each opening with the
+    // record of ion 1.
+    Fields f(record);
+    if (parse_int(f.next()))
+      in.fail("this PROCAR is non-collinear (the ion records of a band are followed by their magnetisation along x, "
+              "y and z); the reader holds collinear PROCARs only and does not read it",
+              record);
     in.back();
     return PhaseBlock::none;
   }
