@@ -79,20 +79,12 @@ class LineReader {
   // left to be read again (or to the end of the file); gives the number of records passed over
   // whose first non-blank character is `counted`.
   int pass_over(char stop1, char stop2, char counted) {
-    int seen = 0;
-    std::string_view record;
-    while (next(record)) {
-      std::size_t k = 0;
-      while (k < record.size() && (record[k] == ' ' || record[k] == '\t')) ++k;
-      if (k == record.size()) continue;
-      const char first = record[k];
-      if (first == stop1 || first == stop2) {
-        back();
-        break;
-      }
-      seen += first == counted ? 1 : 0;
-    }
-    return seen;
+    const char stops[2] = {stop1, stop2};
+    const int first = line_ + (backed_ ? 0 : 1);  // the line of the first record looked at
+    const platform::RecordStream::Passed passed = stream_->pass_over(std::string_view(stops, 2), counted);
+    line_ = first + passed.records - (passed.stopped ? 0 : 1);
+    backed_ = passed.stopped;
+    return passed.counted;
   }
   // Makes the record last returned the next one again.
   void back();
