@@ -2,18 +2,24 @@
 // the layout of the "lm decomposed + phase" files (band blocks of 3 * nions + 6 records). The same
 // file and the same reading by gfortran -O2: bench/gfortran/procar_bench.f90.
 //
+// BM_ReadAndMemchr is the floor the reader is measured against in the same run: read() and memchr
+// over the same file, nothing else.
+//
 // The counter rss_growth_MB is the growth of the process's peak resident memory over the reading;
 // it stays the same for a file a quarter the size (BM_ReadProcarQuarterFile), so the reader's
 // memory does not depend on the file's size.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/array.hpp"
 #include "platform/units.hpp"
@@ -107,6 +113,35 @@ void BM_RecordScanOnly(benchmark::State& state) {
   std::filesystem::remove(name);
 }
 BENCHMARK(BM_RecordScanOnly)->Unit(benchmark::kMillisecond);
+
+// The machine's own reading of the same file: read() into one buffer of 1 MiB and memchr for
+// every line end, nothing else. BM_ReadProcar/0 passes over 59 of the 60 k-points; its time over
+// this one's is the reader's cost per byte against the floor.
+void BM_ReadAndMemchr(benchmark::State& state) {
+  const std::string name = generate(60);
+  std::vector<char> buffer(1 << 20);
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    const int fd = open(name.c_str(), O_RDONLY);
+    if (fd < 0) {
+      state.SkipWithError("cannot open the file");
+      break;
+    }
+    for (ssize_t got; (got = read(fd, buffer.data(), buffer.size())) > 0;) {
+      const char* p = buffer.data();
+      const char* const end = p + got;
+      while (const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+        ++lines;
+        p = static_cast<const char*>(nl) + 1;
+      }
+    }
+    close(fd);
+  }
+  benchmark::DoNotOptimize(lines);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(name)));
+  std::filesystem::remove(name);
+}
+BENCHMARK(BM_ReadAndMemchr)->Unit(benchmark::kMillisecond);
 
 // Argument: kpsel (0 for the last k-point, so that every k-point before it is passed over).
 void BM_ReadProcar(benchmark::State& state) { read_file(state, 60); }

@@ -4,6 +4,24 @@
 
 namespace platform {
 
+RecordStream::Passed RecordStream::pass_over(std::string_view stops, char counted) {
+  Passed passed;
+  std::string_view record;
+  while (next_record(record)) {
+    const std::size_t k = record.find_first_not_of(" \t");
+    if (k != std::string_view::npos) {
+      if (stops.find(record[k]) != std::string_view::npos) {
+        back_one_record();
+        passed.stopped = true;
+        return passed;
+      }
+      if (record[k] == counted) ++passed.counted;
+    }
+    ++passed.records;
+  }
+  return passed;
+}
+
 bool TextRecords::next_record(std::string_view& record) {
   if (consumed_) return false;
   consumed_ = true;

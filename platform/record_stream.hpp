@@ -20,6 +20,18 @@ class RecordStream {
   // Input: moves back one record (the one last returned by next_record), so that it is read again.
   virtual void back_one_record() = 0;
 
+  // Input: what pass_over met.
+  struct Passed {
+    int records = 0;       // records passed over
+    int counted = 0;       // of them, those whose first character is the counted one
+    bool stopped = false;  // a record of `stops` was met (else the end of the file)
+  };
+  // Input: passes over records up to the first whose first character other than blanks and tabs
+  // is one of `stops`, which is left to be read next as after back_one_record, or to the end of
+  // the file. Counts the records passed over whose first such character is `counted`. The same as
+  // next_record record by record; a unit does it over its window directly.
+  virtual Passed pass_over(std::string_view stops, char counted);
+
   // Output: the record being written, open for appending. After a non-advancing write it still
   // holds what that write left; the next write continues it.
   virtual std::string& open_record() = 0;

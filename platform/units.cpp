@@ -72,6 +72,43 @@ class FileUnit final : public RecordStream {
     return true;
   }
 
+  // The loop of next_record over the window, each record looked at where it lies.
+  Passed pass_over(std::string_view stops, char counted) override {
+    if (held_ || !pending_.empty()) end_record();
+    if (!loaded_) start_window();
+    Passed passed;
+    for (;;) {
+      const char* nl;
+      while ((nl = find_line_end(pos_)) == nullptr && !at_file_end_) read_more();
+      if (pos_ >= size_) {
+        last_record_ = pos_;
+        line_ = lines_before_;
+        at_end_ = true;
+        return passed;
+      }
+      const char* const b = buf_.get();
+      const char* const end = nl != nullptr ? nl : b + size_;
+      const char* p = b + pos_;
+      while (p != end && (*p == ' ' || *p == '\t')) ++p;
+      if (p != end) {
+        bool stop = false;
+        for (const char c : stops) stop = stop || c == *p;
+        if (stop) {  // left to be read, as after a step back
+          last_record_ = pos_;
+          line_ = lines_before_ + 1;
+          at_end_ = false;
+          passed.stopped = true;
+          return passed;
+        }
+        if (*p == counted) ++passed.counted;
+      }
+      last_record_ = pos_;
+      pos_ = nl != nullptr ? static_cast<std::size_t>(nl - b) + 1 : size_;
+      line_ = ++lines_before_;
+      ++passed.records;
+    }
+  }
+
   void back_one_record() override {
     pos_ = last_record_;
     if (!at_end_ && lines_before_ > 0) lines_before_ = line_ - 1;

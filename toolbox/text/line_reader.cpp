@@ -3,7 +3,9 @@
 #include <charconv>
 #include <system_error>
 
+#include "platform/io.hpp"
 #include "platform/stop.hpp"
+#include "platform/text.hpp"
 #include "platform/units.hpp"
 
 namespace toolbox_abc {
@@ -79,7 +81,7 @@ std::optional<double> parse_real(std::string_view field) {
       if (c == 'D' || c == 'd') c = 'E';
     field = copy;
   }
-  // Only plain decimal numbers: no "inf", "nan" or hexadecimal forms.
+  // Only plain decimal numbers: no "inf", "nan" or hexadecimal forms (from_chars would take them).
   const char first = field.front() == '-' ? (field.size() > 1 ? field[1] : '\0') : field.front();
   if (!(first == '.' || (first >= '0' && first <= '9'))) return std::nullopt;
   double value = 0;
@@ -93,6 +95,16 @@ std::optional<double> parse_real(std::string_view field) {
   }
   if (ec != std::errc() || end != field.data() + field.size()) return std::nullopt;
   return value;
+}
+
+std::string_view open_existing_or_stop(int unit, std::string_view name) {
+  const std::string_view trimmed = platform::trim(name);
+  if (!platform::file_exists(trimmed)) {
+    platform::write_free(platform::stdout_unit, name, " does not exist. EXIT");
+    platform::program_stop();
+  }
+  platform::open_unit(unit, trimmed, platform::FileStatus::old);
+  return trimmed;
 }
 
 LineReader::LineReader(int unit, std::string_view what) : stream_(&platform::unit_stream(unit)), what_(what) {}

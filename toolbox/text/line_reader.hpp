@@ -39,9 +39,17 @@ class Fields {
 };
 
 // A whole field as a number: nothing else in it, no overflow. Fortran exponent letters D and d are
-// taken as E.
+// taken as E. The one rule of every reader for numbers: only plain decimal forms are numbers, so
+// "nan", "inf", "infinity" (any case, any sign), hexadecimal forms and values beyond the range of
+// a double ("1e999") are refused, and the reader stops naming the file, the line and the text; a
+// value below the smallest double ("1e-999") is 0.
 std::optional<int> parse_int(std::string_view field);
 std::optional<double> parse_real(std::string_view field);
+
+// Opens the file named by `name`, trailing blanks removed, on `unit` for reading, and gives that
+// name. When no such file exists, writes "<name> does not exist. EXIT" on standard output (`name`
+// as passed, its trailing blanks kept) and stops the run after the message.
+std::string_view open_existing_or_stop(int unit, std::string_view name);
 
 // The records of an open unit with the number of the line last read (from 1).
 class LineReader {
@@ -71,20 +79,12 @@ class LineReader {
   // left to be read again (or to the end of the file); gives the number of records passed over
   // whose first non-blank character is `counted`.
   int pass_over(char stop1, char stop2, char counted) {
-    int seen = 0;
-    std::string_view record;
-    while (next(record)) {
-      std::size_t k = 0;
-      while (k < record.size() && (record[k] == ' ' || record[k] == '\t')) ++k;
-      if (k == record.size()) continue;
-      const char first = record[k];
-      if (first == stop1 || first == stop2) {
-        back();
-        break;
-      }
-      seen += first == counted ? 1 : 0;
-    }
-    return seen;
+    const char stops[2] = {stop1, stop2};
+    const int first = line_ + (backed_ ? 0 : 1);  // the line of the first record looked at
+    const platform::RecordStream::Passed passed = stream_->pass_over(std::string_view(stops, 2), counted);
+    line_ = first + passed.records - (passed.stopped ? 0 : 1);
+    backed_ = passed.stopped;
+    return passed.counted;
   }
   // Makes the record last returned the next one again.
   void back();

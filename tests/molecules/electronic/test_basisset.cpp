@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/array.hpp"
 #include "platform/io.hpp"
@@ -154,6 +155,61 @@ TEST(ReadBasisset, Failures) {
     InScratch scratch;
     Library lib;
     EXPECT_STOP(read_library(scratch, c.text, lib), 2, c.message);
+  }
+}
+
+// A Gaussian-94 library as the Basis Set Exchange writes it: a block of "!" comments, blank lines
+// before the first set, sets of an element line of two words, closed by "****", blank lines and
+// comments after them.
+TEST(ReadBasisset, CommentsAndBlankLinesBetweenSets) {
+  const std::string gaussian94 =
+      "!----------------------------------------------------------------------\n"
+      "! Basis set: made-up test basis\n"
+      "!   Role: orbital\n"
+      "!----------------------------------------------------------------------\n"
+      "\n"
+      "\n"
+      "H     0\n"
+      "S    2   1.00\n"
+      "      0.2000000000D+01       0.4000000000D+00\n"
+      "      0.5000000000D+00       0.7000000000D+00\n"
+      "****\n"
+      "\n"
+      "  ! carbon follows\r\n"
+      "C     0\n"
+      "SP   1   1.00\n"
+      "      0.1250000000D+01       0.2500000000D+00       0.7500000000D+00\n"
+      "****\n"
+      "\n"
+      "   \t\n";
+  InScratch scratch;
+  Library lib;
+  platform::ConsoleCapture cap;
+  read_library(scratch, gaussian94, lib, true);
+  ASSERT_EQ(lib.nbs, 2);
+  EXPECT_EQ(lib.bset(1).symbg, "H   ");
+  EXPECT_EQ(lib.bset(1).nshellg, 1);
+  EXPECT_DOUBLE_EQ(lib.bset(1).exg(2), 0.5);
+  EXPECT_DOUBLE_EQ(lib.bset(1).coefg(2, 1), 0.7);
+  EXPECT_EQ(lib.bset(2).symbg, "C   ");
+  EXPECT_EQ(lib.bset(2).ntypg(1), 12);
+  EXPECT_DOUBLE_EQ(lib.bset(2).coefg(1, 2), 0.75);
+  EXPECT_EQ(cap.text(), " Basis Sets found in the library\n   H     s [ 2]\n   C     sp[ 1]\n");
+}
+
+// Within a set a blank record or a comment is no shell line: the run stops naming it.
+TEST(ReadBasisset, BlankOrCommentWithinASetStops) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"H 0\n\nS 1\n 1.0 1.0\n****\n", "line 2: expected a shell line whose kind is S, P, D, F, G or SP"},
+      {"H 0\n! s shell\nS 1\n 1.0 1.0\n****\n",
+       "line 2: expected a shell line whose kind is S, P, D, F, G or SP, found '!' in: '! s shell'"},
+      {"H 0\nS 1\n 1.0 1.0\n\n****\n", "line 4: expected a shell line whose kind is S, P, D, F, G or SP"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    InScratch scratch;
+    Library lib;
+    EXPECT_STOP(read_library(scratch, text, lib), 2, message);
   }
 }
 

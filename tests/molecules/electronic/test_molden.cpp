@@ -338,6 +338,36 @@ H          -0.8000000000        0.0000000000       -0.5000000000
 )");
 }
 
+// The spherical shell kinds are declared before the basis sets: 5 d and 7 f always, 9 g when a g
+// shell is written for one of the atoms.
+TEST(WmoldenformatGen, DeclaresSphericalShellKinds) {
+  struct Case {
+    const char* name;
+    int hydrogen_shell;  // shell code of the hydrogen set's one shell
+    int atoms;
+    const char* declared;
+  };
+  const Case cases[] = {
+      {"s and sp shells", 1, 3, "[5D7F]\n[PSEUDO]\n"},
+      {"a d shell", 3, 3, "[5D7F]\n[PSEUDO]\n"},
+      {"an f shell", 4, 3, "[5D7F]\n[PSEUDO]\n"},
+      {"a g shell", 5, 3, "[5D7F]\n[9G]\n[PSEUDO]\n"},
+      {"a g shell of a set no atom written uses", 5, 1, "[5D7F]\n[PSEUDO]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InScratch scratch;
+    Water w;
+    w.nat = c.atoms;
+    w.bset(2).ntypg(1) = c.hydrogen_shell;
+    const std::string text = write_sections(scratch, w, {3});
+    EXPECT_EQ(text.substr(0, std::string(c.declared).size()), c.declared);
+    if (c.hydrogen_shell == 5 && c.atoms == 3) {
+      EXPECT_NE(text.find("\n           2   0\ng    1  1.00\n"), std::string::npos) << text;
+    }
+  }
+}
+
 TEST(WmoldenformatGen, EmptyCounts) {
   InScratch scratch;
   Water w;

@@ -49,7 +49,7 @@ TEST(RwMosvasp, WritesTheExchangeFile) {
   bool spinpol = false;
   rw_mosvasp(mos_unit, "WW", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9);
   EXPECT_FALSE(platform::unit_is_open(mos_unit));
-  EXPECT_EQ(m.occmo(1, 3), 2.0) << "the caller's occupation is doubled";
+  EXPECT_EQ(m.occmo(1, 3), 1.0) << "the file holds the doubled occupation, the caller's array its own";
 
   const auto lines = lines_of(scratch.dir.read("MOsVASP.dat"));
   ASSERT_EQ(lines.size(), 1u + 3u * (3u + 18u));
@@ -62,6 +62,29 @@ TEST(RwMosvasp, WritesTheExchangeFile) {
   std::string labels;
   for (std::size_t k = 0; k < 9; ++k) labels += lines[mo3 + 3 + k].substr(5, 3) + "|";
   EXPECT_EQ(labels, "s  |px |py |pz |dz2|dxz|dyz|dx2|dxy|");
+}
+
+TEST(RwMosvasp, WritingTwiceGivesTheSameFile) {
+  for (const bool polarised : {false, true}) {
+    SCOPED_TRACE(polarised ? "spin-polarised" : "one spin component");
+    InScratch scratch;
+    Mos m(9, 1, 2);
+    for (int s = 1; s <= 2; ++s)
+      for (int mo = 1; mo <= 2; ++mo) {
+        m.epsmo(s, mo) = -0.1 * mo;
+        m.occmo(s, mo) = 0.75;
+        m.cmo(s, mo, mo) = 0.5;
+      }
+    int nbands = 2, nions = 1;
+    bool spinpol = polarised;
+    rw_mosvasp(mos_unit, "WW", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9);
+    const std::string first = scratch.dir.read("MOsVASP.dat");
+    rw_mosvasp(mos_unit, "WW", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9);
+    EXPECT_EQ(scratch.dir.read("MOsVASP.dat"), first);
+    EXPECT_EQ(lines_of(first)[3], polarised ? "                0.750000        0.750000" : "                1.500000");
+    for (int s = 1; s <= 2; ++s)
+      for (int mo = 1; mo <= 2; ++mo) EXPECT_EQ(m.occmo(s, mo), 0.75);
+  }
 }
 
 TEST(RwMosvasp, SpinPolarisedRoundTrip) {

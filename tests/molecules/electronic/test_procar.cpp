@@ -354,6 +354,39 @@ TEST(ReadProcar, RecordsOutOfPlaceStopWithTheLineAndTheText) {
   }
 }
 
+// A non-collinear PROCAR: after the ion records and the "tot" record of each band, three more
+// blocks of the same records (the magnetisation along x, y and z).
+std::string non_collinear_text(std::string_view collinear) {
+  std::string t;
+  std::size_t from = 0;
+  for (std::size_t tot = collinear.find("\ntot"); tot != std::string_view::npos;
+       tot = collinear.find("\ntot", from)) {
+    const std::size_t end = collinear.find('\n', tot + 1) + 1;
+    t += collinear.substr(from, end - from);
+    for (int axis = 1; axis <= 3; ++axis)
+      t += "  1  0.001  0.000  0.000  0.000  0.000  0.000  0.000  0.000  0.000  0.001\n"
+           "  2 -0.001  0.000  0.000  0.000  0.000  0.000  0.000  0.000  0.000 -0.001\n"
+           "tot  0.000  0.000  0.000  0.000  0.000  0.000  0.000  0.000  0.000  0.000\n";
+    from = end;
+  }
+  return t + std::string(collinear.substr(from));
+}
+
+TEST(ReadProcar, NonCollinearFilesAreRefusedAsSuch) {
+  InScratch scratch;
+  scratch.dir.write("PROCAR", non_collinear_text(lorbit11_text));
+  for (const int kpsel : {1, 0}) {
+    SCOPED_TRACE(kpsel);
+    Projections p(2, 2, 2);
+    int nkpts = 0, nbands = 0, nions = 0;
+    platform::ConsoleCapture cap;
+    EXPECT_STOP(read_procar("PROCAR", procar_unit, p.c2mo, p.epsmo, p.occmo, kpsel, false, nkpts, nbands, nions), 2,
+                "PROCAR unit 41, file 'PROCAR', line 12: this PROCAR is non-collinear (the ion records of a band are "
+                "followed by their magnetisation along x, y and z); the reader holds collinear PROCARs only and does "
+                "not read it: '  1  0.001");
+  }
+}
+
 // Every band of a file has the phase block of the first one.
 TEST(ReadProcar, BandsLaidOutDifferently) {
   InScratch scratch;

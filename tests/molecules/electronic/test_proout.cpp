@@ -301,7 +301,7 @@ TEST(ReadProout, CountsTheFileCannotHold) {
     int nkpts = 0, nbands = 0, nions = 0;
     platform::ConsoleCapture cap;
     EXPECT_STOP(read_proout("PROOUT", proout_unit, 1, o.cmo, o.occmo, 0, nkpts, nbands, nions, false, 9), 2,
-                "PROOUT file 'PROOUT.1', " + c.message);
+                "PROOUT unit 43, file 'PROOUT.1', " + c.message);
   }
   InScratch scratch;
   scratch.dir.write("PROOUT.1", two_kpoint_text());

@@ -38,6 +38,8 @@ struct LibraryLine {
   }
   std::string_view word(std::size_t k) const { return k <= words.size() ? words[k - 1] : std::string_view(); }
   bool separator() const { return word(1).starts_with("****"); }
+  // A blank record or a comment ("!" first), as libraries hold between their sets.
+  bool between_sets() const { return words.empty() || words.front().starts_with('!'); }
 };
 
 // Shell-type code of a shell kind; 0 for a kind that is not one of the six.
@@ -139,7 +141,7 @@ void read_basisset(ArrayView<Basisset> bset_in, int& nbs, int unit, bool verbose
   std::string_view record;
   while (in.next(record)) {
     line.take(record);
-    if (line.separator()) continue;
+    if (line.separator() || line.between_sets()) continue;
     ++nbs;
     Basisset& set = bset(nbs);
     set.symbg = platform::fixed(toolbox_abc::upcase(line.word(1).substr(0, std::min<std::size_t>(line.word(1).size(), 4))), 4);

@@ -2,8 +2,11 @@
 // blocks: an element line (symbol and two integers), then shell lines (kind and number of
 // primitives), each followed by its primitive lines (exponent and coefficient; exponent, s and p
 // coefficients for an sp shell). Numbers may have E or D exponents; words are separated by blanks
-// or tabs in the first 80 columns of a record.
+// or tabs in the first 80 columns of a record. Between the sets (before the first element line
+// and after each "****" record) blank records and comments beginning with "!" are passed over, as
+// in the Gaussian-94 files of the Basis Set Exchange.
 //
+//   ! a comment
 //   ****
 //   Fe 0 0
 //   S 3 1.00

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/io.hpp"
-#include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
 #include "toolbox/text/line_reader.hpp"
@@ -19,12 +18,7 @@ void read_eigenval(std::string_view feigenval, int unit, bool spinpol, int& nban
                    platform::ArrayView<double, 2> e_in) {
   platform::require_min_length(feigenval, 40, "feigenval");
   const auto e = platform::renamed(e_in, "e");
-  const std::string_view name = platform::trim(feigenval);
-  if (!platform::file_exists(name)) {
-    platform::write_free(6, feigenval, " does not exist. EXIT");
-    platform::program_stop();
-  }
-  platform::open_unit(unit, name, platform::FileStatus::old);
+  toolbox_abc::open_existing_or_stop(unit, feigenval);
   platform::write_free(6, "**** Reading EIGENVAL");
 
   LineReader in(unit, "EIGENVAL");

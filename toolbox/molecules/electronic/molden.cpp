@@ -111,6 +111,20 @@ bool write_common(int iread, int iwrite, int isection, const Atoms& a, int nstep
   }
 }
 
+// Whether a g shell is among the shells that section 3 writes for atoms 1..nat. Indices outside
+// the arrays are passed over here: the writing itself stops on them, after what it has written.
+bool writes_g_shells(int nat, ArrayView<const Basisset> bset, ArrayView<const int> pbs) {
+  for (int i = 1; i <= nat && i <= pbs.ubound(); ++i) {
+    if (i < pbs.lbound()) continue;
+    const int b = pbs(i);
+    if (b < bset.lbound() || b > bset.ubound()) continue;
+    const Basisset& set = bset(b);
+    for (int m = 1; m <= set.nshellg && m <= max_basis_shells; ++m)
+      if (set.ntypg(m) == 5) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void wmoldenformat(int iread, int iwrite, int isection, int nat, ArrayView<const int> numat, std::string_view txyz,
@@ -169,7 +183,10 @@ void wmoldenformatgen(int iread, int iwrite, int isection, int nat, ArrayView<co
   const auto pbs = platform::renamed(pbs_in, "pbs");
 
   if (isection == 3) {
+    // Spherical functions: 5 d and 7 f always, 9 g when a g shell is written (a Molden reader takes
+    // undeclared g functions as the 15 Cartesian ones).
     record(iwrite, "[5D7F]");
+    if (writes_g_shells(nat, bset, pbs)) record(iwrite, "[9G]");
     record(iwrite, "[PSEUDO]");
     for (int i = 1; i <= nat; ++i)
       platform::write_fmt(iwrite,

@@ -1,6 +1,7 @@
 // Molden files, written one section per call on a unit that the caller has opened:
-//   1 "[Molden Format]"      2 "[Atoms] Angs"      3 basis sets ("[GTO]"; "[5D7F]" and "[PSEUDO]"
-//   first in the general writer)      4 "[MO]"      5 "[GEOCONV]"      6 "[GEOMETRIES] XYZ"
+//   1 "[Molden Format]"      2 "[Atoms] Angs"      3 basis sets ("[GTO]"; "[5D7F]", "[9G]" when a
+//   g shell is written, and "[PSEUDO]" first in the general writer)      4 "[MO]"
+//   5 "[GEOCONV]"      6 "[GEOMETRIES] XYZ"
 // Any other section number writes nothing. MO energies are written in eV (27.2113957 eV per
 // hartree of the input). A number too wide for its field is written in a field wide enough for it,
 // a blank before it, so that every file written reads back.
@@ -25,7 +26,7 @@ void wmoldenformat(int iread, int iwrite, int isection, int nat, platform::Array
                    platform::ArrayView<const double> occup, int nstep, platform::ArrayView<const int> nbasis,
                    platform::ArrayView<const std::string, 2> basisset, platform::ArrayView<const int> pbs);
 
-// General writer: basis sets as Basisset records (spherical d and f), nmo alpha MOs of ncoef
+// General writer: basis sets as Basisset records (spherical d, f and g), nmo alpha MOs of ncoef
 // coefficients mo(1, j, i), and the beta MOs mo(2, j, i) too when lbeta.
 void wmoldenformatgen(int iread, int iwrite, int isection, int nat, platform::ArrayView<const int> numat,
                       std::string_view txyz, platform::ArrayView<const std::string> symb,

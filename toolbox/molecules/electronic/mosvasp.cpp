@@ -1,7 +1,6 @@
 #include "toolbox/molecules/electronic/mosvasp.hpp"
 
 #include <initializer_list>
-#include <limits>
 #include <string>
 
 #include "platform/io.hpp"
@@ -16,7 +15,6 @@ namespace toolbox_molecules {
 
 using toolbox_abc::after_blanks;
 using toolbox_abc::Fields;
-using toolbox_abc::parse_real;
 using toolbox_abc::LineReader;
 
 
@@ -66,8 +64,8 @@ void write_coefficients(int unit, int ion, std::string_view label, double a, dou
                       ion, label, a, b, pa, pb);
 }
 
-void write_mos(int unit, ArrayView<double, 3> cmo, ArrayView<double, 2> occmo, ArrayView<double, 2> epsmo,
-               int nbands, int nions, bool spinpol, int norb) {
+void write_mos(int unit, ArrayView<const double, 3> cmo, ArrayView<const double, 2> occmo,
+               ArrayView<const double, 2> epsmo, int nbands, int nions, bool spinpol, int norb) {
   write_header(unit, nbands, nions, spinpol);
   for (int m = 1; m <= nbands; ++m) {
     platform::write_fmt(unit, "(\"**************************************** MO \"," + fields::integer(m, 4) + ")", m);
@@ -77,10 +75,10 @@ void write_mos(int unit, ArrayView<double, 3> cmo, ArrayView<double, 2> occmo, A
       platform::write_fmt(unit, values_layout("16x", "8x", {occmo(1, m), occmo(2, m)}, 8, 6), occmo(1, m),
                           occmo(2, m));
     } else {
-      occmo(1, m) = 2.0 * occmo(1, m);
-      const double e = hartree_ev * epsmo(1, m);
+      // One spin component holds both electrons of an orbital: the file gets twice the occupation.
+      const double e = hartree_ev * epsmo(1, m), occupation = 2.0 * occmo(1, m);
       platform::write_fmt(unit, values_layout("11x", "3x", {e}, 13, 6), e);
-      platform::write_fmt(unit, values_layout("16x", "8x", {occmo(1, m)}, 8, 6), occmo(1, m));
+      platform::write_fmt(unit, values_layout("16x", "8x", {occupation}, 8, 6), occupation);
     }
     for (int i = 1; i <= nions; ++i) {
       for (int k = 1; k <= norb; ++k) {
@@ -93,20 +91,6 @@ void write_mos(int unit, ArrayView<double, 3> cmo, ArrayView<double, 2> occmo, A
       }
     }
   }
-}
-
-// A number of a record: a decimal number, or the NaN and infinities a writer gives for them.
-double number_field(const LineReader& in, std::string_view field, std::string_view what, std::string_view record) {
-  if (const auto value = parse_real(field)) return *value;
-  std::string_view f = field;
-  const bool negative = !f.empty() && f.front() == '-';
-  if (!f.empty() && (f.front() == '-' || f.front() == '+')) f.remove_prefix(1);
-  std::string u(f);
-  for (char& ch : u) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-  if (u == "NAN" && field.size() == 3) return std::numeric_limits<double>::quiet_NaN();
-  if (u == "INF" || u == "INFINITY")
-    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  return in.real_field(field, what, record);  // stops, naming the field
 }
 
 // The next record split into its fields, of which there must be `count`. What was expected is
@@ -156,9 +140,9 @@ void read_mos(LineReader& in, ArrayView<double, 3> cmo, ArrayView<double, 2> occ
       in.fail("expected the heading of MO " + std::to_string(m), record);
 
     Fields energies = record_of(in, "the energy record of MO", m, s, record);
-    for (int k = 1; k <= s; ++k) epsmo(k, m) = number_field(in, energies.next(), "an energy", record);
+    for (int k = 1; k <= s; ++k) epsmo(k, m) = in.real_field(energies.next(), "an energy", record);
     Fields occupations = record_of(in, "the occupation record of MO", m, s, record);
-    for (int k = 1; k <= s; ++k) occmo(k, m) = number_field(in, occupations.next(), "an occupation", record);
+    for (int k = 1; k <= s; ++k) occmo(k, m) = in.real_field(occupations.next(), "an occupation", record);
     if (occmo(1, m) > 0.05) ++nocc(1);
     if (spinpol && occmo(2, m) > 0.05) ++nocc(2);
 
@@ -168,10 +152,10 @@ void read_mos(LineReader& in, ArrayView<double, 3> cmo, ArrayView<double, 2> occ
       for (int k = 1; k <= norb; ++k) {
         const int c = norb * (i - 1) + k;
         Fields f = record_of(in, "a coefficient line of MO", m, 2 + 2 * s, record);
-        in.int_field(f.next(), "the ion number", record);
+        (void)in.int_field(f.next(), "the ion number", record);
         f.next();
-        for (int q = 1; q <= s; ++q) cmo(q, c, m) = number_field(in, f.next(), "a coefficient", record);
-        for (int q = 1; q <= s; ++q) number_field(in, f.next(), "a percentage", record);
+        for (int q = 1; q <= s; ++q) cmo(q, c, m) = in.real_field(f.next(), "a coefficient", record);
+        for (int q = 1; q <= s; ++q) (void)in.real_field(f.next(), "a percentage", record);
       }
     }
   }

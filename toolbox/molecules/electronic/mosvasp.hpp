@@ -10,13 +10,14 @@
 namespace toolbox_molecules {
 
 // Opens "MOsVASP.dat" on `unit` and closes it on return. The first two characters of `rw` (at
-// least 2 long) select: "WW" write (energies converted to eV; without spin polarisation
-// occmo(1, m) is doubled in place), "R1" read the header (spinpol, nbands, nions), "R2" read
-// everything (energies stay in eV; nocc(s) counts the occupations above 0.05, halved without spin
-// polarisation). Any other value only opens and closes the file. A number too wide for its field
-// is written in a field wide enough for it; the reader takes the blank-separated fields of each
-// record and stops, naming the line and its text, on a record it cannot read. norb (9 or 16) is not recorded in
-// the file: the reader must be given the writer's.
+// least 2 long) select: "WW" write (energies converted to eV; without spin polarisation the file
+// holds 2 * occmo(1, m); the arrays are left as they are), "R1" read the header (spinpol, nbands,
+// nions), "R2" read everything (energies stay in eV; nocc(s) counts the occupations above 0.05,
+// halved without spin polarisation). Any other value only opens and closes the file. A number too
+// wide for its field is written in a field wide enough for it; the reader takes the
+// blank-separated fields of each record and stops, naming the line and its text, on a record it
+// cannot read (a "NaN" or "Inf" field included). norb (9 or 16) is not recorded in the file: the
+// reader must be given the writer's.
 void rw_mosvasp(int unit, std::string_view rw, platform::ArrayView<double, 3> cmo, platform::ArrayView<double, 2> occmo,
                 platform::ArrayView<double, 2> epsmo, int& nbands, int& nions, bool& spinpol,
                 platform::ArrayView<int> nocc, int norb);

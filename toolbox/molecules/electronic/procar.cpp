@@ -4,11 +4,10 @@
 #include <string>
 
 #include "platform/io.hpp"
-#include "platform/stop.hpp"
-#include "platform/text.hpp"
 #include "platform/units.hpp"
 #include "toolbox/text/line_reader.hpp"
 #include "toolbox/molecules/electronic/orbitals.hpp"
+#include "toolbox/molecules/electronic/vasp_counts.hpp"
 
 namespace toolbox_molecules {
 
@@ -33,31 +32,12 @@ constexpr std::string_view ion_heading_expected = "the ion heading 'ion s py pz 
 // and the charge per ion, closed by a "charge" record (VASP 5.4.4 on).
 enum class PhaseBlock { unknown, none, two_records_per_ion, pairs_and_charge };
 
-struct Counts {
-  int nkpts = 0, nbands = 0, nions = 0;
-};
+using Counts = VaspCounts;
 
 struct Targets {
   ArrayView<double, 3> c2mo;
   ArrayView<double, 2> epsmo, occmo;
 };
-
-int count_after_label(const LineReader& in, std::string_view record, std::string_view label) {
-  const std::size_t at = record.find(label);
-  if (at == std::string_view::npos)
-    in.fail("expected the counts line with '# of k-points:', '# of bands:' and '# of ions:'", record);
-  Fields f(record.substr(at + label.size()));
-  const int value = in.int_field(f.next(), std::string("the count after '") + std::string(label) + "'", record);
-  if (value < 0) in.fail("negative count after '" + std::string(label) + "'", record);
-  return value;
-}
-
-Counts read_counts(LineReader& in, std::string_view which) {
-  const std::string_view record = in.need_nonblank(which);
-  if (!starts_with_word(record, "#")) in.fail("expected " + std::string(which), record);
-  return {count_after_label(in, record, "# of k-points:"), count_after_label(in, record, "# of bands:"),
-          count_after_label(in, record, "# of ions:")};
-}
 
 // The value that follows `label` in a band record.
 double value_after_label(const LineReader& in, std::string_view record, std::string_view label) {
@@ -98,6 +78,14 @@ PhaseBlock pass_phase_block(LineReader& in, int nions) {
   std::string_view record;
   if (!in.next_nonblank(record)) return PhaseBlock::none;
   if (!starts_with_word(record, "ion")) {
+    // A non-collinear PROCAR (LNONCOLLINEAR) follows the ion records and the "tot" record of a
+    // band with three more such blocks, the magnetisation along x, y and z, each opening with the
+    // record of ion 1.
+    Fields f(record);
+    if (parse_int(f.next()))
+      in.fail("this PROCAR is non-collinear (the ion records of a band are followed by their magnetisation along x, "
+              "y and z); the reader holds collinear PROCARs only and does not read it",
+              record);
     in.back();
     return PhaseBlock::none;
   }
@@ -171,12 +159,7 @@ void read_procar(std::string_view fname, int unit, ArrayView<double, 3> c2mo_in,
   const Targets out{platform::renamed(c2mo_in, "c2mo"), platform::renamed(epsmo_in, "epsmo"),
                     platform::renamed(occmo_in, "occmo")};
 
-  const std::string_view name = platform::trim(fname);
-  if (!platform::file_exists(name)) {
-    platform::write_free(6, fname, " does not exist. EXIT");
-    platform::program_stop();
-  }
-  platform::open_unit(unit, name, platform::FileStatus::old);
+  toolbox_abc::open_existing_or_stop(unit, fname);
   platform::write_free(6, "**** Reading PROCAR");
 
   LineReader in(unit, "PROCAR");
@@ -186,7 +169,7 @@ void read_procar(std::string_view fname, int unit, ArrayView<double, 3> c2mo_in,
   Counts first_counts;
   for (int s = 1; s <= spin_count(spinpol); ++s) {
     const Counts counts =
-        read_counts(in, s == 1 ? "the counts line '# of k-points: ...'"
+        read_vasp_counts(in, s == 1 ? "the counts line '# of k-points: ...'"
                                : "the counts line of the second spin component (a PROCAR of one spin component "
                                  "read as spin-polarised?)");
     nkpts = counts.nkpts;

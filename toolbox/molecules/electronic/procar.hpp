@@ -20,7 +20,8 @@ namespace toolbox_molecules {
 // reads the whole file and stores nothing. A missing file prints "<fname> does not exist. EXIT"
 // and stops the run; a record that is not what the layout holds at its place (a band record, an
 // ion heading, an ion record, a k-point line, a counts line), f columns, a negative count, or a
-// file that ends early, stops the run (status 2) naming the file, the line and its text.
+// file that ends early, stops the run (status 2) naming the file, the line and its text; so does a
+// non-collinear PROCAR (magnetisation blocks after the ion records), saying that it is one.
 void read_procar(std::string_view fname, int unit, platform::ArrayView<double, 3> c2mo,
                  platform::ArrayView<double, 2> epsmo, platform::ArrayView<double, 2> occmo, int kpsel, bool spinpol,
                  int& nkpts, int& nbands, int& nions);
