@@ -80,6 +80,7 @@ class FileUnit final : public RecordStream {
     for (;;) {
       const char* nl;
       while ((nl = find_line_end(pos_)) == nullptr && !at_file_end_) read_more();
+      if (base_ + pos_ == 0) pos_ = content_start();
       if (pos_ >= size_) {
         last_record_ = pos_;
         line_ = lines_before_;

@@ -106,4 +106,11 @@ TEST_F(PassOverTest, EmptyFileAndStopAtTheFirstRecord) {
   compare("\n\n\n", 3);
 }
 
+// A byte-order mark is no part of the first record, whichever walk meets it.
+TEST_F(PassOverTest, ByteOrderMarkBeforeTheFirstRecord) {
+  compare("\xEF\xBB\xBFk-point 1\nband 1\n", 4);
+  compare("\xEF\xBB\xBF  band 1\nk\n", 5);
+  compare("\xEF\xBB\xBF", 6);
+}
+
 }  // namespace
