@@ -107,7 +107,8 @@ std::string_view open_existing_or_stop(int unit, std::string_view name) {
   return trimmed;
 }
 
-LineReader::LineReader(int unit, std::string_view what) : stream_(&platform::unit_stream(unit)), what_(what) {}
+LineReader::LineReader(int unit, std::string_view what)
+    : stream_(&platform::unit_stream(unit)), what_(what), line_(stream_->line()) {}
 
 bool LineReader::next_nonblank(std::string_view& record) {
   while (next(record))

@@ -51,7 +51,9 @@ std::optional<double> parse_real(std::string_view field);
 // as passed, its trailing blanks kept) and stops the run after the message.
 std::string_view open_existing_or_stop(int unit, std::string_view name);
 
-// The records of an open unit with the number of the line last read (from 1).
+// The records of an open unit with the number of the line last read (from 1), counted on from the
+// unit's own count: a reader made in the middle of a file (the next frame of an XYZ file) names
+// the file's lines.
 class LineReader {
  public:
   LineReader(int unit, std::string_view what);
