@@ -1,9 +1,9 @@
 // The Coulomb pair energy of 500 and 2000 points in a 41 A cube, side by side with the pair sum
 // that added one term at a time (two terms computed at once in SSE2 lanes), on one thread and on
-// every CPU; and solvent boxes of water (O first, 0.9572 A, 104.52 degrees) at the density of
-// 500 molecules in a 41 A cube (50, 200 and 500 molecules) and at liquid density (2100 molecules
-// in a 40 A cube), with a fixed seed clock so that every run makes the same box. The file
-// solvent1.POSCAR goes to a scratch directory; the report is captured.
+// every CPU; solvent boxes of water (O first, 0.9572 A, 104.52 degrees) at the density of 500
+// molecules in a 41 A cube (50, 200 and 500 molecules), with a fixed seed clock so that every run
+// makes the same box (the file solvent1.POSCAR goes to a scratch directory; the report is
+// captured); and the annealing of 2100 centres in a 40 A cube (liquid water).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -113,7 +113,7 @@ void BM_PairEnergyBlocked(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PairEnergySingleChain)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_PairEnergyBlocked)->Args({500, 1})->Args({500, 0})->Args({2000, 1})->Args({2000, 0})
+BENCHMARK(BM_PairEnergyBlocked)->Args({500, 1})->Args({500, 0})->Args({2000, 1})->Args({2000, 2})->Args({2000, 4})->Args({2000, 0})
     ->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void make_box(int nsolv, double edge) {
@@ -140,8 +140,7 @@ void make_box(int nsolv, double edge) {
   benchmark::DoNotOptimize(xsd(1));
 }
 
-// state.range(0) molecules in a cube of 41 A scaled to the same density, or in a 40 A cube when
-// state.range(1) is 1.
+// state.range(0) molecules in a cube of 41 A scaled to the same density.
 void BM_WaterBox(benchmark::State& state) {
   const auto here = std::filesystem::current_path();
   const auto scratch =
@@ -149,20 +148,40 @@ void BM_WaterBox(benchmark::State& state) {
   std::filesystem::create_directories(scratch);
   std::filesystem::current_path(scratch);
   const int nsolv = static_cast<int>(state.range(0));
-  const double edge = state.range(1) == 1 ? 40.0 : 41.0 * std::cbrt(nsolv / 500.0);
+  const double edge = 41.0 * std::cbrt(nsolv / 500.0);
   for (auto _ : state) make_box(nsolv, edge);
   std::filesystem::current_path(here);
   std::filesystem::remove_all(scratch);
   state.counters["molecules"] = nsolv;
 }
 
-BENCHMARK(BM_WaterBox)
-    ->Args({50, 0})
-    ->Args({200, 0})
-    ->Args({500, 0})
-    ->Args({2100, 1})
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_WaterBox)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The annealing of the centres of a box of state.range(0) molecules in a cube of state.range(1)
+// A (liquid water: 2100 in 40 A), from random centres at a fixed seed clock: the part of a box
+// that grows as n^2 a move. (The box itself refuses that density: its hard-sphere radius of a
+// water molecule, 3.1 A, lets about 490 molecules into a 40 A cube.)
+void BM_AnnealCentres(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const double edge = static_cast<double>(state.range(1));
+  for (auto _ : state) {
+    Array<double> x("x", n), y("y", n), z("z", n), q("q", n);
+    toolbox_maths::random_detail::fix_seed_clock(424242);
+    toolbox_maths::init_random_seed2();
+    for (int i = 1; i <= n; ++i)
+      x(i) = toolbox_maths::spread(0, 0.0, edge), y(i) = toolbox_maths::spread(0, 0.0, edge),
+      z(i) = toolbox_maths::spread(0, 0.0, edge);
+    q.fill(1.0);
+    platform::ConsoleCapture quiet;
+    Array<double> px("x", 1), py("y", 1), pz("z", 1), pq("q", 1);
+    toolbox_molecules::maximizesolvent(1, px, py, pz, pq, 10.0, 10.0, 10.0);
+    toolbox_molecules::maximizesolvent(n, x, y, z, q, edge, edge, edge);
+    toolbox_maths::random_detail::clear_fixed_seed_clock();
+    benchmark::DoNotOptimize(x(1));
+  }
+  state.counters["points"] = n;
+}
+
+BENCHMARK(BM_AnnealCentres)->Args({2100, 40})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

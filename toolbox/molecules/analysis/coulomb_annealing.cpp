@@ -294,7 +294,10 @@ class PairThreads {
       int spin = 0;
       std::uint32_t now = 0;
       while ((now = wake_.load(std::memory_order_acquire)) == seen && !stop_.load(std::memory_order_relaxed)) {
-        if (++spin < spins) continue;
+        if (++spin < spins) {
+          if (spin > 64) std::this_thread::yield();
+          continue;
+        }
         wake_.wait(seen, std::memory_order_acquire);
       }
       if (stop_.load(std::memory_order_acquire)) return;
