@@ -78,7 +78,7 @@ void BM_CoreSurfaceTruncatedOctahedron(benchmark::State& state) {
   classify(state, truncated_octahedron(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
 }
 
-// 1289, 5017 and 10,093 atoms
+// 1289, 5017 and 10,005 atoms
 BENCHMARK(BM_CoreSurfaceSphere)->Arg(167)->Arg(262)->Arg(330)->Unit(benchmark::kMillisecond);
 // 11,907, 51,789 and 100,225 atoms
 BENCHMARK(BM_CoreSurfaceTruncatedOctahedron)
