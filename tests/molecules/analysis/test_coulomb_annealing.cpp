@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/array.hpp"
@@ -124,6 +125,21 @@ TEST(CoulombAnnealing, EnergyAgreesWithALongDoubleSumInEveryWidthAndThreadCount)
     p.y(3) = std::nan("");
     EXPECT_TRUE(std::isnan(e_coulombpbc(5, p.x, p.y, p.z, p.q, 10, 10, 10)));
   }
+}
+
+TEST(CoulombAnnealing, EnergiesAskedForFromSeveralThreadsAtOnceKeepTheirBits) {
+  Points p(600);
+  for (int i = 1; i <= 600; ++i) p.x(i) = 0.05 * i, p.y(i) = 41.0 * std::fmod(0.618 * i, 1.0), p.z(i) = i % 41;
+  const double expected = e_coulombpbc(600, p.x, p.y, p.z, p.q, 41, 41, 41);
+  std::vector<double> seen(4 * 25);
+  std::vector<std::thread> callers;
+  for (int t = 0; t < 4; ++t)
+    callers.emplace_back([&, t] {
+      for (int k = 0; k < 25; ++k)
+        seen[static_cast<std::size_t>(25 * t + k)] = e_coulombpbc(600, p.x, p.y, p.z, p.q, 41, 41, 41);
+    });
+  for (std::thread& caller : callers) caller.join();
+  for (const double e : seen) EXPECT_EQ(e, expected);
 }
 
 TEST(CoulombAnnealing, EnergyOfTwoChargesByTheMinimumImage) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -233,14 +234,17 @@ class PairThreads {
   ~PairThreads() { stop_workers(); }
 
   void set_count(int count) {
+    const std::lock_guard<std::mutex> hold(busy_);
     stop_workers();
     count_ = count > 0 ? count : available_cpus();
   }
 
-  // task(b) for b = 0..blocks-1, every block once.
+  // task(b) for b = 0..blocks-1, every block once. A sum asked for while another one runs (from
+  // another thread of the program) is computed on its caller's thread alone.
   template <class Task>
   void run(int blocks, Task&& task) {
-    if (count_ <= 1 || blocks <= 1) {
+    std::unique_lock<std::mutex> hold(busy_, std::try_to_lock);
+    if (!hold.owns_lock() || count_ <= 1 || blocks <= 1) {
       for (int b = 0; b < blocks; ++b) task(b);
       return;
     }
@@ -320,6 +324,7 @@ class PairThreads {
     workers_.clear();
   }
 
+  std::mutex busy_;  // held by the sum that uses the workers
   int count_;
   std::vector<std::thread> workers_;
   std::atomic<std::uint64_t> claim_{0};
