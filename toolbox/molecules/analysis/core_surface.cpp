@@ -15,6 +15,14 @@
 #include "toolbox/text/console.hpp"
 #include "toolbox/text/timers.hpp"
 
+// The loops over atoms are built for the vector widths of x86-64 and chosen at run time (one
+// clone per width) where the system loader resolves such clones.
+#if defined(__x86_64__) && defined(__GLIBC__) && (defined(__GNUC__) || defined(__clang__))
+#define HESSIANPICK_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define HESSIANPICK_VECTOR_CLONES
+#endif
+
 namespace toolbox_molecules {
 
 using platform::ArrayView;
@@ -131,7 +139,7 @@ std::vector<std::array<double, 3>> face_directions(int g) {
 // or more on the side away from the reference point (signed distance sp), or -1. Atoms are
 // counted in blocks without a branch, so that the loop runs in vector lanes; every signed
 // distance is the correctly rounded value of the scalar expression, in any lane width.
-__attribute__((target_clones("avx512f", "avx2", "default"))) int first_beyond(
+HESSIANPICK_VECTOR_CLONES int first_beyond(
     const double* x, const double* y, const double* z, int n, double a, double b, double c, double d, double norm,
     double sp, double tol) {
   constexpr int block = 64;
@@ -153,7 +161,7 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) int first_beyond(
 
 // Upper bounds, over each box (centre c, half-extents h), of the signed distance from the plane
 // a x + b y + c z + d = 0 (norm: the length of (a, b, c)).
-__attribute__((target_clones("avx512f", "avx2", "default"))) void box_reaches(
+HESSIANPICK_VECTOR_CLONES void box_reaches(
     const std::vector<double>* box, int count, double a, double b, double c, double d, double norm, double* reach) {
   const double *cx = box[0].data(), *cy = box[1].data(), *cz = box[2].data();
   const double *hx = box[3].data(), *hy = box[4].data(), *hz = box[5].data();
@@ -505,7 +513,7 @@ class WalkCandidates {
 
  private:
   // inside[m] = whether the direction P -> atom m lies within its cone, with room for rounding.
-  __attribute__((target_clones("avx512f", "avx2", "default"))) static void mark_inside_cones(
+  HESSIANPICK_VECTOR_CLONES static void mark_inside_cones(
       const std::vector<double>* c, int count, double px, double py, double pz, double slack, char* inside) {
     const double *x = c[0].data(), *y = c[1].data(), *z = c[2].data();
     const double *ax = c[3].data(), *ay = c[4].data(), *az = c[5].data(), *cosine = c[6].data();
