@@ -393,67 +393,97 @@ double e_coulombpbc(int n, ArrayView<const double> x_arg, ArrayView<const double
   return s * elementary_charge * elementary_charge * 1e10 / four_pi_eps0 * avogadro;
 }
 
+namespace {
+
+// The points of an annealing and the configuration saved before each move.
+struct AnnealedPoints {
+  int n;
+  ArrayView<double> x, y, z;
+  ArrayView<const double> q;
+  double a, b, c;
+  Array<double> xt, yt, zt;  // of the shape of x
+};
+
+// One Monte Carlo move at temperature t from the energy e: every point moves along its own
+// random axis, the points are wrapped into the box, and the Metropolis test keeps the move (e
+// takes the new energy, true returned) or puts the saved configuration back.
+bool try_move(AnnealedPoints& p, double t, double& e) {
+  using parametres_molecules::cjpm2ev;
+  platform::assign_whole<double>(p.xt, p.x);
+  platform::assign_whole<double>(p.yt, p.y);
+  platform::assign_whole<double>(p.zt, p.z);
+  for (int i = 1; i <= p.n; ++i) {
+    const int axis = toolbox_maths::ispread(0, 1, 3);
+    const double d = toolbox_maths::spread(0, -stepg, stepg);
+    if (axis == 1) p.x(i) += d;
+    if (axis == 2) p.y(i) += d;
+    if (axis == 3) p.z(i) += d;
+  }
+  pbc(p.n, p.x, p.y, p.z, p.a, p.b, p.c);
+
+  const double enew = e_coulombpbc(p.n, p.x, p.y, p.z, p.q, p.a, p.b, p.c);
+  const double u = toolbox_maths::spread(0, 0.0, 1.0);
+  const double de = cjpm2ev(enew) - cjpm2ev(e);
+  if (metropolis(de, t, u)) {
+    e = enew;
+    return true;
+  }
+  platform::assign_whole<double>(p.x, p.xt);
+  platform::assign_whole<double>(p.y, p.yt);
+  platform::assign_whole<double>(p.z, p.zt);
+  return false;
+}
+
+// The record of a stage just run (its temperature t, nacc accepted moves, the energy e), and the
+// warning after a tenth stage of too few accepted moves.
+void report_stage(int stage, double t, int nacc, double e) {
+  using parametres_molecules::cj2kcal;
+  platform::write_fmt(6, R"~(("  -- ",f11.1," K, ",i5," accepted MC attempts, " "ECoulomb:",f18.5," kcal/mol"))~", t,
+                      nacc, cj2kcal(e));
+  if (stage == 10 && nacc < high_acceptance) {
+    platform::write_fmt(6, R"~(("Warning."))~");
+    platform::write_fmt(
+        6, R"~(("Number of accepted MC attempts is too low."/"You should increase T0 (command line: ""-T0D temp"")"))~");
+  }
+}
+
+// The records of the end of an annealing: after seven low stages in a row, after ten stages
+// without a change of energy.
+void report_end(int nlow, int nsame) {
+  if (nlow == 7) {
+    platform::write_fmt(6, R"~(("Nulber of accepted moves is definitely too low. Exit."))~");
+    platform::write_fmt(6, R"~(("  -- End of the Simulated Annealing process"))~");
+  }
+  if (nsame == 10) {
+    platform::write_fmt(6, R"~(("Energy does not vary. Exit."))~");
+    platform::write_fmt(6, R"~(("  -- End of the Simulated Annealing process"))~");
+  }
+}
+
+}  // namespace
+
 void maximizesolvent(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, ArrayView<double> z_arg,
                      ArrayView<const double> q, double a, double b, double c) {
   const auto x = renamed(x_arg, "x");
-  const auto y = renamed(y_arg, "y");
-  const auto z = renamed(z_arg, "z");
-  using parametres_molecules::cj2kcal;
-  using parametres_molecules::cjpm2ev;
+  AnnealedPoints p{n, x, renamed(y_arg, "y"), renamed(z_arg, "z"), q, a, b, c,
+                   // Saved configuration, of the shape of x
+                   Array<double>("xt", x.extent()), Array<double>("yt", x.extent()), Array<double>("zt", x.extent())};
 
-  // Saved configuration, of the shape of x
-  Array<double> xt("xt", x.extent());
-  Array<double> yt("yt", x.extent());
-  Array<double> zt("zt", x.extent());
-
-  double e = e_coulombpbc(n, x, y, z, q, a, b, c);
+  double e = e_coulombpbc(n, p.x, p.y, p.z, q, a, b, c);
   double eprev = e;
-  platform::write_fmt(6, R"~(("Initial Coulomb energy: ",f18.5," kcal/mol"))~", cj2kcal(e));
+  platform::write_fmt(6, R"~(("Initial Coulomb energy: ",f18.5," kcal/mol"))~", parametres_molecules::cj2kcal(e));
 
   double t = initial_temperature;
   toolbox_maths::init_random_seed2();
   int nsame = 0, nlow = 0, stage = 0;
-
   while (nsame != 10 && nlow != 7) {
     int nacc = 0;
-    for (int move = 1; move <= moves_per_stage; ++move) {
-      platform::assign_whole<double>(xt, x);
-      platform::assign_whole<double>(yt, y);
-      platform::assign_whole<double>(zt, z);
-
-      // Every point moves along its own random axis
-      for (int i = 1; i <= n; ++i) {
-        const int axis = toolbox_maths::ispread(0, 1, 3);
-        const double d = toolbox_maths::spread(0, -stepg, stepg);
-        if (axis == 1) x(i) += d;
-        if (axis == 2) y(i) += d;
-        if (axis == 3) z(i) += d;
-      }
-      pbc(n, x, y, z, a, b, c);
-
-      const double enew = e_coulombpbc(n, x, y, z, q, a, b, c);
-      const double u = toolbox_maths::spread(0, 0.0, 1.0);
-      const double de = cjpm2ev(enew) - cjpm2ev(e);
-      if (metropolis(de, t, u)) {
-        ++nacc;
-        e = enew;
-      } else {
-        platform::assign_whole<double>(x, xt);
-        platform::assign_whole<double>(y, yt);
-        platform::assign_whole<double>(z, zt);
-      }
-    }
-
+    for (int move = 1; move <= moves_per_stage; ++move)
+      if (try_move(p, t, e)) ++nacc;
     ++stage;
-    platform::write_fmt(6,
-                        R"~(("  -- ",f11.1," K, ",i5," accepted MC attempts, " "ECoulomb:",f18.5," kcal/mol"))~", t,
-                        nacc, cj2kcal(e));
-    if (stage == 10 && nacc < high_acceptance) {
-      platform::write_fmt(6, R"~(("Warning."))~");
-      platform::write_fmt(
-          6, R"~(("Number of accepted MC attempts is too low."/"You should increase T0 (command line: ""-T0D temp"")"))~");
-    }
+    report_stage(stage, t, nacc, e);
 
+    // Cooling; the step and the count of low stages follow the acceptance
     const bool high = nacc >= high_acceptance;
     t = 0.9 * t;
     stepg = high ? 1.0 : 0.2;
@@ -465,15 +495,7 @@ void maximizesolvent(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, Ar
     eprev = e;
     if (!(t > 0.0)) break;
   }
-
-  if (nlow == 7) {
-    platform::write_fmt(6, R"~(("Nulber of accepted moves is definitely too low. Exit."))~");
-    platform::write_fmt(6, R"~(("  -- End of the Simulated Annealing process"))~");
-  }
-  if (nsame == 10) {
-    platform::write_fmt(6, R"~(("Energy does not vary. Exit."))~");
-    platform::write_fmt(6, R"~(("  -- End of the Simulated Annealing process"))~");
-  }
+  report_end(nlow, nsame);
 }
 
 }  // namespace toolbox_molecules
