@@ -1,8 +1,10 @@
-// Core and surface atoms of generated fcc particles (platinum, a = 3.92 A, spheres about an atom)
-// of about 1300, 5000 and 10,000 atoms, tolerance 0.5 A.
+// Core and surface atoms of generated fcc platinum particles (a = 3.92 A, about an atom),
+// tolerance 0.5 A: spheres of about 1300, 5000 and 10,000 atoms, and truncated octahedra of
+// 11,907, 51,789 and 100,225 atoms.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/array.hpp"
@@ -15,18 +17,7 @@ struct Particle {
   int n = 0;
 };
 
-Particle fcc_sphere(double radius) {
-  const double a = 3.92;
-  const double basis[4][3] = {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}};
-  const int m = static_cast<int>(radius / a) + 2;
-  std::vector<std::array<double, 3>> points;
-  for (int i = -m; i <= m; ++i)
-    for (int j = -m; j <= m; ++j)
-      for (int k = -m; k <= m; ++k)
-        for (const auto& b : basis) {
-          const double x = (i + b[0]) * a, y = (j + b[1]) * a, z = (k + b[2]) * a;
-          if (x * x + y * y + z * z <= radius * radius) points.push_back({x, y, z});
-        }
+Particle particle_of(const std::vector<std::array<double, 3>>& points) {
   Particle p;
   p.n = static_cast<int>(points.size());
   p.x.allocate(p.n);
@@ -40,9 +31,33 @@ Particle fcc_sphere(double radius) {
   return p;
 }
 
-// state.range(0): the particle radius in tenths of an Angstrom.
-void BM_CoreSurface(benchmark::State& state) {
-  const Particle p = fcc_sphere(static_cast<double>(state.range(0)) / 10.0);
+Particle fcc_sphere(double radius) {
+  const double a = 3.92;
+  const double basis[4][3] = {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}};
+  const int m = static_cast<int>(radius / a) + 2;
+  std::vector<std::array<double, 3>> points;
+  for (int i = -m; i <= m; ++i)
+    for (int j = -m; j <= m; ++j)
+      for (int k = -m; k <= m; ++k)
+        for (const auto& b : basis) {
+          const double x = (i + b[0]) * a, y = (j + b[1]) * a, z = (k + b[2]) * a;
+          if (x * x + y * y + z * z <= radius * radius) points.push_back({x, y, z});
+        }
+  return particle_of(points);
+}
+
+// The fcc sites |x| + |y| + |z| <= octa, max(|x|, |y|, |z|) <= cube, in units of a / 2.
+Particle truncated_octahedron(int octa, int cube) {
+  std::vector<std::array<double, 3>> points;
+  for (int i = -cube; i <= cube; ++i)
+    for (int j = -cube; j <= cube; ++j)
+      for (int k = -cube; k <= cube; ++k)
+        if ((i + j + k) % 2 == 0 && std::abs(i) + std::abs(j) + std::abs(k) <= octa)
+          points.push_back({1.96 * i, 1.96 * j, 1.96 * k});
+  return particle_of(points);
+}
+
+void classify(benchmark::State& state, const Particle& p) {
   platform::Array<bool> flags("flags", p.n);
   int nsurf = 0;
   for (auto _ : state) {
@@ -53,7 +68,24 @@ void BM_CoreSurface(benchmark::State& state) {
   state.counters["surface"] = nsurf;
 }
 
-// 1289, 5017 and 10,093 atoms
-BENCHMARK(BM_CoreSurface)->Arg(167)->Arg(262)->Arg(330)->Unit(benchmark::kMillisecond);
+// state.range(0): the particle radius in tenths of an Angstrom.
+void BM_CoreSurfaceSphere(benchmark::State& state) {
+  classify(state, fcc_sphere(static_cast<double>(state.range(0)) / 10.0));
+}
+
+// state.range(0), state.range(1): the octahedral and cubic bounds.
+void BM_CoreSurfaceTruncatedOctahedron(benchmark::State& state) {
+  classify(state, truncated_octahedron(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+}
+
+// 1289, 5017 and 10,005 atoms
+BENCHMARK(BM_CoreSurfaceSphere)->Arg(167)->Arg(262)->Arg(330)->Unit(benchmark::kMillisecond);
+// 11,907, 51,789 and 100,225 atoms
+BENCHMARK(BM_CoreSurfaceTruncatedOctahedron)
+    ->Args({27, 18})
+    ->Args({44, 28})
+    ->Args({54, 37})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace

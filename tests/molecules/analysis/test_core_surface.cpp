@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,105 @@ TEST_F(CoreSurface, DriverGivesTheFlagsOfThePlainScan) {
       }
       EXPECT_EQ(nsurf, count) << shape.name << " tol " << tol;
       EXPECT_GT(count, 0);
+      EXPECT_LT(count, c.n()) << shape.name << " tol " << tol;
+    }
+  }
+}
+
+// Atoms of an fcc lattice (a = 3.92 A) about an atom inside the truncated octahedron
+// |x| + |y| + |z| <= octa, max(|x|, |y|, |z|) <= cube (in units of a / 2), shaken as fcc_particle
+// shakes them.
+std::vector<std::array<double, 3>> truncated_octahedron(int octa, int cube, double jitter = 0.0) {
+  std::uint32_t state = 777;
+  const auto shake = [&] {
+    state = state * 1664525u + 1013904223u;
+    return jitter * (2.0 * (state >> 8) / 16777216.0 - 1.0);
+  };
+  std::vector<std::array<double, 3>> points;
+  for (int i = -cube; i <= cube; ++i)
+    for (int j = -cube; j <= cube; ++j)
+      for (int k = -cube; k <= cube; ++k) {
+        if ((i + j + k) % 2 != 0 || std::abs(i) + std::abs(j) + std::abs(k) > octa) continue;
+        points.push_back({1.96 * i + shake(), 1.96 * j + shake(), 1.96 * k + shake()});
+      }
+  return points;
+}
+
+// A truncated octahedron with half of its top (001) layer taken away, which leaves a step, and
+// one atom added in a hollow site of the remaining half.
+std::vector<std::array<double, 3>> stepped_particle_with_adatom(int octa, int cube) {
+  std::vector<std::array<double, 3>> points;
+  for (const auto& p : truncated_octahedron(octa, cube))
+    if (!(p[2] > 1.96 * cube - 0.1 && p[0] > 0.0)) points.push_back(p);
+  points.push_back({-3.92, 0.0, 1.96 * (cube + 1)});
+  return points;
+}
+
+// The first pass alone of the plain scan, from G.
+std::vector<bool> plain_first_pass(const Cluster& c, double tol, double xg, double yg, double zg) {
+  std::vector<bool> flags(static_cast<std::size_t>(c.n()) + 1, false);
+  for (int j = 1; j <= c.n(); ++j) {
+    const double a = c.x(j) - xg, b = c.y(j) - yg, cc = c.z(j) - zg;
+    const double d = -(a * c.x(j) + b * c.y(j) + cc * c.z(j));
+    const double norm = std::sqrt(a * a + b * b + cc * cc);
+    const double sp = (a * xg + b * yg + cc * zg + d) / norm;
+    bool surface = true;
+    for (int k = 1; k <= c.n() && surface; ++k) {
+      const double sk = (a * c.x(k) + b * c.y(k) + cc * c.z(k) + d) / norm;
+      if (sk * sp < 0.0 && std::fabs(sk) >= tol) surface = false;
+    }
+    flags[static_cast<std::size_t>(j)] = surface;
+  }
+  return flags;
+}
+
+TEST_F(CoreSurface, BothPassesGiveTheFlagsOfThePlainScanOnParticlesOfEveryShape) {
+  struct Shape {
+    const char* name;
+    std::vector<std::array<double, 3>> points;
+  };
+  // A simple cubic block of 1 A spacing about the origin: G is an atom, and the walks inward
+  // along the axes stop exactly on atoms, from which the test of those atoms has no plane.
+  std::vector<std::array<double, 3>> block;
+  for (int i = -4; i <= 4; ++i)
+    for (int j = -4; j <= 4; ++j)
+      for (int k = -4; k <= 4; ++k) block.push_back({1.0 * i, 1.0 * j, 1.0 * k});
+  const std::vector<Shape> shapes{
+      {"small truncated octahedron", truncated_octahedron(9, 6)},
+      {"truncated octahedron", truncated_octahedron(12, 8)},
+      {"shaken truncated octahedron", truncated_octahedron(12, 8, 0.3)},
+      {"sphere", fcc_particle(12.0, 12.0, 12.0)},
+      {"shaken sphere", fcc_particle(13.0, 13.0, 13.0, 0.4)},
+      {"step and adatom", stepped_particle_with_adatom(12, 8)},
+      {"cubic block", block},
+  };
+  for (const Shape& shape : shapes) {
+    const Cluster c(shape.points);
+    ASSERT_GT(c.n(), 300) << shape.name;
+    double xg = 0, yg = 0, zg = 0;
+    centre_de_masse(c.n(), c.x, c.y, c.z, xg, yg, zg);
+    for (const double tol : {0.0, 0.5, 1.0}) {
+      const std::vector<bool> first = plain_first_pass(c, tol, xg, yg, zg);
+      const std::vector<bool> both = plain_scan(c, tol);
+      Array<bool> flags("flags", c.n());
+      manalyse_coeur_surface_run1(c.x, c.y, c.z, xg, yg, zg, flags, c.n(), tol, false);
+      int differ = 0;
+      for (int i = 1; i <= c.n(); ++i) differ += flags(i) != first[static_cast<std::size_t>(i)] ? 1 : 0;
+      EXPECT_EQ(differ, 0) << shape.name << " tol " << tol << ": first pass";
+      manalyse_coeur_surface_run2(c.x, c.y, c.z, xg, yg, zg, flags, c.n(), tol, false);
+      differ = 0;
+      for (int i = 1; i <= c.n(); ++i) differ += flags(i) != both[static_cast<std::size_t>(i)] ? 1 : 0;
+      EXPECT_EQ(differ, 0) << shape.name << " tol " << tol << ": second pass";
+      int nsurf = -1;
+      manalyse_coeur_surface(c.x, c.y, c.z, c.n(), nsurf, flags, tol, false);
+      differ = 0;
+      int count = 0;
+      for (int i = 1; i <= c.n(); ++i) {
+        differ += flags(i) != both[static_cast<std::size_t>(i)] ? 1 : 0;
+        count += both[static_cast<std::size_t>(i)] ? 1 : 0;
+      }
+      EXPECT_EQ(differ, 0) << shape.name << " tol " << tol << ": driver";
+      EXPECT_EQ(nsurf, count) << shape.name << " tol " << tol;
       EXPECT_LT(count, c.n()) << shape.name << " tol " << tol;
     }
   }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/array.hpp"
@@ -32,24 +33,39 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// The plain double loop, kept as the reference for the energy.
-double plain_energy(const Points& p, int n, double a, double b, double c) {
-  const auto image = [](double d, double length) {
-    if (std::fabs(d) > length / 2.0) d = d > 0.0 ? d - length : d + length;
+// The pair sum in long double over the plain double loop, with the minimum-image rule of the
+// energy, as the reference: the sum itself and the sum of the magnitudes of its terms.
+struct Reference {
+  long double sum = 0.0L, magnitude = 0.0L;
+};
+Reference reference_sum(const Points& p, int n, double a, double b, double c) {
+  const auto image = [](long double d, long double length) {
+    if (std::fabs(d) > length / 2.0L) d = d > 0.0L ? d - length : d + length;
     return d;
   };
-  double s = 0.0;
+  Reference r;
   for (int i = 2; i <= n; ++i)
     for (int j = 1; j <= i - 1; ++j) {
-      const double dx = image(p.x(j) - p.x(i), a);
-      const double dy = image(p.y(j) - p.y(i), b);
-      const double dz = image(p.z(j) - p.z(i), c);
-      s += p.q(j) * p.q(i) / std::sqrt((dy * dy + dx * dx) + dz * dz);
+      const long double dx = image(static_cast<long double>(p.x(j)) - p.x(i), a);
+      const long double dy = image(static_cast<long double>(p.y(j)) - p.y(i), b);
+      const long double dz = image(static_cast<long double>(p.z(j)) - p.z(i), c);
+      const long double term = static_cast<long double>(p.q(j)) * p.q(i) / std::sqrt((dy * dy + dx * dx) + dz * dz);
+      r.sum += term;
+      r.magnitude += std::fabs(term);
     }
-  return s * 1.602176620898e-19 * 1.602176620898e-19 * 1e10 / 1.112650055975658e-10 * 6.02214085774e23;
+  return r;
 }
 
-TEST(CoulombAnnealing, EnergyIsThatOfThePlainDoubleLoopBitForBit) {
+// Restores the widest vector width and every CPU for the pair sum.
+struct PairSettings {
+  ~PairSettings() {
+    coulomb_detail::use_pair_kernel(coulomb_detail::PairKernel::avx512);
+    coulomb_detail::use_pair_threads(0);
+  }
+};
+
+TEST(CoulombAnnealing, EnergyAgreesWithALongDoubleSumInEveryWidthAndThreadCount) {
+  PairSettings restore;
   std::uint64_t state = 88172645463325252ull;
   const auto draw = [&] {
     state ^= state << 13, state ^= state >> 7, state ^= state << 17;
@@ -61,32 +77,69 @@ TEST(CoulombAnnealing, EnergyIsThatOfThePlainDoubleLoopBitForBit) {
     double spread;   // points drawn in [-spread, (1 + spread)) of each box length
     bool charges;    // random charges of both signs, else all 1
   };
-  const Case cases[] = {{2, 10, 10, 10, 0, false},  {3, 10, 11, 12, 0, false},  {17, 8, 9, 7, 0.3, true},
-                        {64, 20, 20, 20, 0, false}, {101, 15, 31, 9, 1.0, true}, {250, 41, 41, 41, 0, false},
-                        // Box lengths that are not positive take the plain path
-                        {11, -6, 7, 8, 0.2, true},  {9, 5, 0, 6, 0.5, false}};
-  for (const Case& k : cases) {
-    Points p(k.n);
-    for (int i = 1; i <= k.n; ++i) {
-      p.x(i) = k.a * ((1 + 2 * k.spread) * draw() - k.spread);
-      p.y(i) = k.b * ((1 + 2 * k.spread) * draw() - k.spread);
-      p.z(i) = k.c * ((1 + 2 * k.spread) * draw() - k.spread);
-      if (k.charges) p.q(i) = 4.0 * draw() - 2.0;
+  const Case cases[] = {{2, 10, 10, 10, 0, false},   {3, 10, 11, 12, 0, false},   {17, 8, 9, 7, 0.3, true},
+                        {64, 20, 20, 20, 0, false},  {101, 15, 31, 9, 1.0, true},  {250, 41, 41, 41, 0, false},
+                        {731, 60, 50, 40, 0, false}, {1203, 41, 41, 41, 0.2, true},
+                        // Box lengths that are not positive take the term-by-term path
+                        {11, -6, 7, 8, 0.2, true},   {9, 5, 0, 6, 0.5, false}};
+  using coulomb_detail::PairKernel;
+  for (const double scale : {1e-13, 1.0, 1e12}) {
+    for (const Case& k : cases) {
+      const double a = k.a * scale, b = k.b * scale, c = k.c * scale;
+      Points p(k.n);
+      for (int i = 1; i <= k.n; ++i) {
+        p.x(i) = a * ((1 + 2 * k.spread) * draw() - k.spread);
+        p.y(i) = b * ((1 + 2 * k.spread) * draw() - k.spread);
+        p.z(i) = c * ((1 + 2 * k.spread) * draw() - k.spread);
+        if (k.charges) p.q(i) = 4.0 * draw() - 2.0;
+      }
+      for (int n = 0; n <= k.n; n += (n < 40 ? 1 : 97)) {
+        const Reference ref = reference_sum(p, n, a, b, c);
+        const double expected = static_cast<double>(ref.sum) * unit_pair;
+        const double tolerance = 1e-13 * static_cast<double>(ref.magnitude) * unit_pair;
+        double first = 0.0;
+        bool have_first = false;
+        for (const PairKernel kernel : {PairKernel::portable, PairKernel::avx2, PairKernel::avx512}) {
+          if (!coulomb_detail::pair_kernel_available(kernel)) continue;
+          coulomb_detail::use_pair_kernel(kernel);
+          for (const int threads : {1, 2, 3, 8}) {
+            coulomb_detail::use_pair_threads(threads);
+            const double e = e_coulombpbc(n, p.x, p.y, p.z, p.q, a, b, c);
+            EXPECT_NEAR(e, expected, tolerance) << k.n << " " << n << " scale " << scale;
+            if (!have_first) first = e, have_first = true;
+            // The same bits in every width and for every number of threads
+            EXPECT_EQ(e, first) << k.n << " " << n << " scale " << scale << " threads " << threads;
+          }
+        }
+      }
     }
-    for (int n = 0; n <= k.n; n += (n < 6 ? 1 : 7)) {
-      const double expected = plain_energy(p, n, k.a, k.b, k.c);
-      EXPECT_EQ(e_coulombpbc(n, p.x, p.y, p.z, p.q, k.a, k.b, k.c), expected) << k.n << " " << n;
-    }
-    EXPECT_EQ(e_coulombpbc(k.n, p.x, p.y, p.z, p.q, k.a, k.b, k.c), plain_energy(p, k.n, k.a, k.b, k.c));
   }
   // Coincident points give an infinite energy, a point that is not a number one that is not either
-  Points p(5);
-  for (int i = 1; i <= 5; ++i) p.x(i) = i;
-  p.x(4) = p.x(2);
-  EXPECT_EQ(e_coulombpbc(5, p.x, p.y, p.z, p.q, 10, 10, 10), plain_energy(p, 5, 10, 10, 10));
-  EXPECT_TRUE(std::isinf(e_coulombpbc(5, p.x, p.y, p.z, p.q, 10, 10, 10)));
-  p.y(3) = std::nan("");
-  EXPECT_TRUE(std::isnan(e_coulombpbc(5, p.x, p.y, p.z, p.q, 10, 10, 10)));
+  for (const PairKernel kernel : {PairKernel::portable, PairKernel::avx2, PairKernel::avx512}) {
+    if (!coulomb_detail::pair_kernel_available(kernel)) continue;
+    coulomb_detail::use_pair_kernel(kernel);
+    Points p(5);
+    for (int i = 1; i <= 5; ++i) p.x(i) = i;
+    p.x(4) = p.x(2);
+    EXPECT_TRUE(std::isinf(e_coulombpbc(5, p.x, p.y, p.z, p.q, 10, 10, 10)));
+    p.y(3) = std::nan("");
+    EXPECT_TRUE(std::isnan(e_coulombpbc(5, p.x, p.y, p.z, p.q, 10, 10, 10)));
+  }
+}
+
+TEST(CoulombAnnealing, EnergiesAskedForFromSeveralThreadsAtOnceKeepTheirBits) {
+  Points p(600);
+  for (int i = 1; i <= 600; ++i) p.x(i) = 0.05 * i, p.y(i) = 41.0 * std::fmod(0.618 * i, 1.0), p.z(i) = i % 41;
+  const double expected = e_coulombpbc(600, p.x, p.y, p.z, p.q, 41, 41, 41);
+  std::vector<double> seen(4 * 25);
+  std::vector<std::thread> callers;
+  for (int t = 0; t < 4; ++t)
+    callers.emplace_back([&, t] {
+      for (int k = 0; k < 25; ++k)
+        seen[static_cast<std::size_t>(25 * t + k)] = e_coulombpbc(600, p.x, p.y, p.z, p.q, 41, 41, 41);
+    });
+  for (std::thread& caller : callers) caller.join();
+  for (const double e : seen) EXPECT_EQ(e, expected);
 }
 
 TEST(CoulombAnnealing, EnergyOfTwoChargesByTheMinimumImage) {

@@ -8,9 +8,11 @@
 // variables_time::dnpfcs.
 //
 // A test's verdict does not depend on the order in which the atoms k are tried, so each test
-// tries first the atom that made the same atom fail its last test, then its nearest neighbours:
-// the flags are those of a scan in index order, in far less time (a 5000-atom particle in about
-// a second).
+// tries first the atom that made the same atom fail its last test, then its nearest neighbours,
+// then all atoms in vector lanes. An atom whose neighbours surround it (some neighbour lies tol
+// and a rounding margin beyond every plane through it) fails every test from every point not
+// within the margin of it, and is tested only from such points. The flags are those of a scan in
+// index order, in far less time (a 50,000-atom particle in a few seconds).
 #pragma once
 
 #include "platform/array.hpp"

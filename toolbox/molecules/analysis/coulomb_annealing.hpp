@@ -11,6 +11,9 @@ namespace toolbox_molecules {
 
 // Coulomb energy of points 1..n with charges q (elementary charges), in J/mol, distances in
 // Angstrom by the minimum image: sum over pairs q_i q_j / r_ij, times e^2 1e10 / (4 pi eps0) NA.
+// The pairs are summed in a fixed blocked order (16 lanes in each block of rows, the blocks in
+// order), in the processor's vector lanes and over its cores; every term is correctly rounded,
+// so the energy is the same bit for bit whatever the vector width and the number of threads.
 double e_coulombpbc(int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
                     platform::ArrayView<const double> z, platform::ArrayView<const double> q, double a, double b,
                     double c);
@@ -26,5 +29,16 @@ void maximizesolvent(int n, platform::ArrayView<double> x, platform::ArrayView<d
 // The move amplitude (Angstrom) that the next run of maximizesolvent starts with: 1.0 at first,
 // then 1.0 or 0.2 as the last stage of the previous run left it.
 double maximizesolvent_step();
+
+namespace coulomb_detail {
+// The vector widths of the pair sum; the widest the processor has is used from the start.
+enum class PairKernel { portable, avx2, avx512 };
+bool pair_kernel_available(PairKernel kernel);
+// For tests and benchmarks: the width used from now on (the widest available if this one is not).
+void use_pair_kernel(PairKernel kernel);
+// For tests and benchmarks: the number of threads of the pair sum from now on; 0 or less, every
+// CPU the process may run on (the default).
+void use_pair_threads(int count);
+}  // namespace coulomb_detail
 
 }  // namespace toolbox_molecules

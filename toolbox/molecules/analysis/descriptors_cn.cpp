@@ -95,6 +95,143 @@ void difference_scripts(int iout, std::string_view load_layout, double ref, doub
     platform::write_fmt(iout, R"~(("CN: ",f5.2,3x,"[",a7,"]"))~", ref - d + (k - 1) * 2 * d / 12, colour(k));
 }
 
+// Neighbour lists among the atoms of the metal (all four characters of the symbols compared):
+// cnat(i) neighbours of atom i within rmax, listed in row i of nn in increasing index order.
+void metal_neighbours(int n, ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z,
+                      double rmax, const std::string& metal, ArrayView<const std::string> symbat, ArrayView<int> cnat,
+                      ArrayView<int, 2> nn) {
+  Array<bool> of_metal("of_metal", n);
+  for (int i = 1; i <= n; ++i) of_metal(i) = toolbox_abc::upcase(symbat(i)) == metal;
+  for (int i = 1; i <= n - 1; ++i) {
+    for (int j = i + 1; j <= n; ++j) {
+      const bool both_metal = of_metal(i) && of_metal(j);
+      const double r = rij(x, y, z, i, j);
+      if (both_metal && r <= rmax) {
+        cnat(i) += 1;
+        cnat(j) += 1;
+        nn(i, cnat(i)) = j;
+        nn(j, cnat(j)) = i;
+      }
+    }
+  }
+}
+
+// CN.dat (and CNref.dat with a reference), and the groups by CN: ncn(k) atoms listed in row k of
+// ncnt for k = 1..12, and 13 for more than 12.
+void write_cn_files(int n, ArrayView<const int> cnat, double cnref, ArrayView<int> ncn, ArrayView<int, 2> ncnt) {
+  const bool with_cnref = cnref != 0.0;
+  platform::open_unit(6666, "CN.dat", platform::FileStatus::unknown);
+  if (with_cnref) platform::open_unit(6667, "CNref.dat", platform::FileStatus::unknown);
+  for (int i = 1; i <= n; ++i) {
+    platform::write_free(6666, cnat(i));
+    if (with_cnref) platform::write_free(6667, cnat(i) - nint(cnref));
+    if (cnat(i) >= 1) {
+      const int k = std::min(cnat(i), 13);
+      ncn(k) += 1;
+      ncnt(k, ncn(k)) = i;
+    }
+  }
+  platform::close_unit(6666);
+  if (with_cnref) platform::close_unit(6667);
+}
+
+// The count of every group with its colour, the average CN, then one select line and one colour
+// line per group. Every index is written whole: a group whose list would pass
+// select_list_length characters goes on with further select and colour lines.
+void report_cn_groups(int iout, ArrayView<const int> ncn, ArrayView<const int, 2> ncnt, double average_cn) {
+  for (int k = 1; k <= 12; ++k) {
+    if (ncn(k) != 0) platform::write_fmt(iout, R"~(("CN ",i2,": ",i5," atoms [",a7,"]"))~", k, ncn(k), colour(k));
+  }
+  if (ncn(13) != 0) platform::write_fmt(iout, R"~(("CN>12: ",i5," atoms [",a7,"]"))~", ncn(13), colour(13));
+  platform::write_fmt(iout, R"~(("CN written in CN.dat"))~");
+  platform::write_fmt(iout, R"~(("Average CN: ",f5.2))~", average_cn);
+  jmol_heading(iout);
+  for (int k = 1; k <= 13; ++k) {
+    if (ncn(k) == 0) continue;
+    std::string list;
+    const auto write_group_lines = [&] {
+      platform::write_fmt(iout, R"~(("select (atomno=[",a,"])"))~", platform::trim(list));
+      platform::write_fmt(iout, R"~(("color atoms [",a7,"]"))~", colour(k));
+    };
+    for (int m = 1; m <= ncn(k); ++m) {
+      std::string number(10, ' ');
+      platform::write_fmt(number, "(i10)", ncnt(k, m));
+      const std::string_view digits = platform::trim_both(number);
+      if (!list.empty() && list.size() + 1 + digits.size() > select_list_length) {
+        write_group_lines();
+        list.clear();
+      }
+      list += ' ';
+      list += digits;
+    }
+    write_group_lines();
+  }
+}
+
+// The reference CN report and its scripts, or the two lines that say there is no reference.
+void report_cn_reference(int iout, double cnref) {
+  if (cnref != 0.0) {
+    const double d = std::min(13.0 - cnref, cnref - 1.0);
+    platform::write_fmt(iout, R"~(("Reference coordination number (CNref): ",i2))~", nint(cnref));
+    platform::write_fmt(iout, R"~(("(CN - CNref) written in CNref.dat"))~");
+    difference_scripts(iout, R"~(("CN=load(""CNref.dat"")"))~", cnref, d);
+  } else {
+    platform::write_fmt(iout, R"~(("No reference coordination value (CNref) given as input"))~");
+    platform::write_fmt(iout, R"~(("Unable to calculate (CN-CNref)"))~");
+  }
+}
+
+// gCN.dat (and gCNref.dat with a reference, left open): each atom's generalised CN, the sum of
+// its neighbours' CN over cnmax. Returns the average gCN.
+double write_gcn_files(int n, ArrayView<const int> cnat, ArrayView<const int, 2> nn, double cnmax, double gcnref,
+                       ArrayView<double> cng) {
+  const bool with_gcnref = gcnref != 0.0;
+  platform::open_unit(6666, "gCN.dat", platform::FileStatus::unknown);
+  if (with_gcnref) platform::open_unit(6667, "gCNref.dat", platform::FileStatus::unknown);
+  double gcn_sum = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    double neighbour_cn = 0.0;
+    for (int m = 1; m <= cnat(i); ++m) neighbour_cn += single(cnat(nn(i, m)));
+    cng(i) = neighbour_cn / single(cnmax);
+    platform::write_free(6666, cng(i));
+    if (with_gcnref) platform::write_free(6667, cng(i) - gcnref);
+    gcn_sum += cng(i);
+  }
+  platform::close_unit(6666);
+  return gcn_sum / single(n);
+}
+
+// The average gCN, its Jmol script and its colour scale.
+void report_gcn(int iout, double average_gcn) {
+  platform::write_fmt(iout, R"~(("gCN written in gCN.dat"))~");
+  platform::write_fmt(iout, R"~(("Average gCN: ",f5.2))~", average_gcn);
+  jmol_heading(iout);
+  platform::write_fmt(iout, R"~(("gCN=load(""gCN.dat"")"))~");
+  platform::write_fmt(iout, R"~(("select all"))~");
+  colour_scheme(iout);
+  platform::write_fmt(iout, R"~(("color atoms variable gCN ""user"" range ",f6.2,2x,f6.2))~", 1.0, 13.0);
+  platform::write_fmt(iout, R"~(("frank off"))~");
+  platform::write_free(iout);
+  platform::write_fmt(iout, R"~(("Color scale:"))~");
+  for (int k = 1; k <= 13; ++k)
+    platform::write_fmt(iout, R"~(("gCN: ",f5.2,3x,"[",a7,"]"))~", static_cast<double>(k), colour(k));
+}
+
+// The reference gCN report and its scripts (gCNref.dat closed first), or the two lines that say
+// there is no reference.
+void report_gcn_reference(int iout, double gcnref) {
+  if (gcnref != 0.0) {
+    platform::close_unit(6667);
+    const double d = std::min(13.0 - gcnref, gcnref - 1.0);
+    platform::write_fmt(iout, R"~(("Reference coordination number (gCNref): ",f5.2))~", gcnref);
+    platform::write_fmt(iout, R"~(("(generalized CN - gCNref) written in gCNref.dat"))~");
+    difference_scripts(iout, R"~(("CN=load(""gCNref.dat"")"))~", gcnref, d);
+  } else {
+    platform::write_fmt(iout, R"~(("No reference coordination value (gCNref) given as input"))~");
+    platform::write_fmt(iout, R"~(("Unable to calculate (gCN-gCNref)"))~");
+  }
+}
+
 }  // namespace
 
 void cn_nps(int iout, int n, ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z,
@@ -117,82 +254,13 @@ void cn_nps(int iout, int n, ArrayView<const double> x, ArrayView<const double> 
   platform::write_fmt(iout, R"~(("Standard Coordination numbers"))~");
   platform::write_fmt(iout, R"~(("-----------------------------"))~");
 
-  // Neighbour lists among the atoms of the metal (all four characters compared)
-  Array<bool> of_metal("of_metal", n);
-  for (int i = 1; i <= n; ++i) of_metal(i) = toolbox_abc::upcase(symbat(i)) == metal;
-  for (int i = 1; i <= n - 1; ++i) {
-    for (int j = i + 1; j <= n; ++j) {
-      const bool both_metal = of_metal(i) && of_metal(j);
-      const double r = rij(x, y, z, i, j);
-      if (both_metal && r <= rmax) {
-        cnat(i) += 1;
-        cnat(j) += 1;
-        nn(i, cnat(i)) = j;
-        nn(j, cnat(j)) = i;
-      }
-    }
-  }
-
+  metal_neighbours(n, x, y, z, rmax, metal, symbat, cnat, nn);
   int cn_sum = 0;
   for (int i = 1; i <= n; ++i) cn_sum += cnat(i);
   const double average_cn = single(cn_sum) / single(n);
-
-  // CN files and the groups by CN (1..12, and 13 for more than 12)
-  const bool with_cnref = cnref != 0.0;
-  platform::open_unit(6666, "CN.dat", platform::FileStatus::unknown);
-  if (with_cnref) platform::open_unit(6667, "CNref.dat", platform::FileStatus::unknown);
-  for (int i = 1; i <= n; ++i) {
-    platform::write_free(6666, cnat(i));
-    if (with_cnref) platform::write_free(6667, cnat(i) - nint(cnref));
-    if (cnat(i) >= 1) {
-      const int k = std::min(cnat(i), 13);
-      ncn(k) += 1;
-      ncnt(k, ncn(k)) = i;
-    }
-  }
-  platform::close_unit(6666);
-  if (with_cnref) platform::close_unit(6667);
-
-  for (int k = 1; k <= 12; ++k) {
-    if (ncn(k) != 0) platform::write_fmt(iout, R"~(("CN ",i2,": ",i5," atoms [",a7,"]"))~", k, ncn(k), colour(k));
-  }
-  if (ncn(13) != 0) platform::write_fmt(iout, R"~(("CN>12: ",i5," atoms [",a7,"]"))~", ncn(13), colour(13));
-  platform::write_fmt(iout, R"~(("CN written in CN.dat"))~");
-  platform::write_fmt(iout, R"~(("Average CN: ",f5.2))~", average_cn);
-  jmol_heading(iout);
-
-  // One select line and one colour line per group. Every index is written whole: a group whose
-  // list would pass select_list_length characters goes on with further select and colour lines.
-  for (int k = 1; k <= 13; ++k) {
-    if (ncn(k) == 0) continue;
-    std::string list;
-    const auto write_group_lines = [&] {
-      platform::write_fmt(iout, R"~(("select (atomno=[",a,"])"))~", platform::trim(list));
-      platform::write_fmt(iout, R"~(("color atoms [",a7,"]"))~", colour(k));
-    };
-    for (int m = 1; m <= ncn(k); ++m) {
-      std::string number(10, ' ');
-      platform::write_fmt(number, "(i10)", ncnt(k, m));
-      const std::string_view digits = platform::trim_both(number);
-      if (!list.empty() && list.size() + 1 + digits.size() > select_list_length) {
-        write_group_lines();
-        list.clear();
-      }
-      list += ' ';
-      list += digits;
-    }
-    write_group_lines();
-  }
-
-  if (with_cnref) {
-    const double d = std::min(13.0 - cnref, cnref - 1.0);
-    platform::write_fmt(iout, R"~(("Reference coordination number (CNref): ",i2))~", nint(cnref));
-    platform::write_fmt(iout, R"~(("(CN - CNref) written in CNref.dat"))~");
-    difference_scripts(iout, R"~(("CN=load(""CNref.dat"")"))~", cnref, d);
-  } else {
-    platform::write_fmt(iout, R"~(("No reference coordination value (CNref) given as input"))~");
-    platform::write_fmt(iout, R"~(("Unable to calculate (CN-CNref)"))~");
-  }
+  write_cn_files(n, cnat, cnref, ncn, ncnt);
+  report_cn_groups(iout, ncn, ncnt, average_cn);
+  report_cn_reference(iout, cnref);
 
   // Generalised coordination numbers
   platform::write_free(iout);
@@ -200,45 +268,9 @@ void cn_nps(int iout, int n, ArrayView<const double> x, ArrayView<const double> 
   platform::write_fmt(iout, R"~(("Generalized Coordination numbers"))~");
   platform::write_fmt(iout, R"~(("--------------------------------"))~");
   platform::write_fmt(iout, R"~(("Maximum coordination number (CNmax): ",i2))~", to_int(cnmax, false));
-
-  const bool with_gcnref = gcnref != 0.0;
-  platform::open_unit(6666, "gCN.dat", platform::FileStatus::unknown);
-  if (with_gcnref) platform::open_unit(6667, "gCNref.dat", platform::FileStatus::unknown);
-  double gcn_sum = 0.0;
-  for (int i = 1; i <= n; ++i) {
-    double neighbour_cn = 0.0;
-    for (int m = 1; m <= cnat(i); ++m) neighbour_cn += single(cnat(nn(i, m)));
-    cng(i) = neighbour_cn / single(cnmax);
-    platform::write_free(6666, cng(i));
-    if (with_gcnref) platform::write_free(6667, cng(i) - gcnref);
-    gcn_sum += cng(i);
-  }
-  const double average_gcn = gcn_sum / single(n);
-  platform::close_unit(6666);
-
-  platform::write_fmt(iout, R"~(("gCN written in gCN.dat"))~");
-  platform::write_fmt(iout, R"~(("Average gCN: ",f5.2))~", average_gcn);
-  jmol_heading(iout);
-  platform::write_fmt(iout, R"~(("gCN=load(""gCN.dat"")"))~");
-  platform::write_fmt(iout, R"~(("select all"))~");
-  colour_scheme(iout);
-  platform::write_fmt(iout, R"~(("color atoms variable gCN ""user"" range ",f6.2,2x,f6.2))~", 1.0, 13.0);
-  platform::write_fmt(iout, R"~(("frank off"))~");
-  platform::write_free(iout);
-  platform::write_fmt(iout, R"~(("Color scale:"))~");
-  for (int k = 1; k <= 13; ++k)
-    platform::write_fmt(iout, R"~(("gCN: ",f5.2,3x,"[",a7,"]"))~", static_cast<double>(k), colour(k));
-
-  if (with_gcnref) {
-    platform::close_unit(6667);
-    const double d = std::min(13.0 - gcnref, gcnref - 1.0);
-    platform::write_fmt(iout, R"~(("Reference coordination number (gCNref): ",f5.2))~", gcnref);
-    platform::write_fmt(iout, R"~(("(generalized CN - gCNref) written in gCNref.dat"))~");
-    difference_scripts(iout, R"~(("CN=load(""gCNref.dat"")"))~", gcnref, d);
-  } else {
-    platform::write_fmt(iout, R"~(("No reference coordination value (gCNref) given as input"))~");
-    platform::write_fmt(iout, R"~(("Unable to calculate (gCN-gCNref)"))~");
-  }
+  const double average_gcn = write_gcn_files(n, cnat, nn, cnmax, gcnref, cng);
+  report_gcn(iout, average_gcn);
+  report_gcn_reference(iout, gcnref);
 }
 
 }  // namespace toolbox_molecules

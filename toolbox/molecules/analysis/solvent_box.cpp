@@ -86,6 +86,121 @@ void put1solventinthebox(ArrayView<const double> ms, ArrayView<const double> xs,
   pbcat(xg, yg, zg, a, b, c);
 }
 
+namespace {
+
+// The title (200 characters) and the banner on `unit`: the title centred between two rules.
+std::string box_banner(int width, int unit, double a, double b, double c) {
+  std::string title(200, ' ');
+  platform::write_fmt(title, R"~((a,f6.2,"A x ",f6.2,"A x ",f6.2,"A"))~", "Generation of solvent molecules in a box ",
+                      a, b, c);
+  toolbox_abc::printncf(unit, width, "-");
+  toolbox_abc::printcenteredf(unit, width, platform::trim(title));
+  toolbox_abc::printncf(unit, width, "-");
+  return title;
+}
+
+// The hard-sphere radius of the molecule: half its largest extent with the van der Waals radii,
+// plus the probe radius.
+double hard_sphere_radius(ArrayView<const double> xs, ArrayView<const double> ys, ArrayView<const double> zs,
+                          ArrayView<const int> numat, int natsolv) {
+  double rmax = 0.0;
+  for (int i = 1; i <= natsolv; ++i) {
+    for (int j = 1; j <= natsolv; ++j) {
+      const double extent = rij(xs, ys, zs, i, j) + parametres_molecules::vdwradsb(numat(i)) / 100.0 +
+                            parametres_molecules::vdwradsb(numat(j)) / 100.0;
+      if (extent > rmax) rmax = extent;
+    }
+  }
+  return probe_radius + 0.5 * rmax;
+}
+
+// The volumes of the box and of the molecules, and the density; when the molecules do not fit,
+// the two records and a stop of the run (any solvent1.POSCAR of an earlier run removed).
+void check_volumes(int nsolv, double radius, double molar_mass, double a, double b, double c) {
+  const double vbox = (a * b) * c;
+  const double vtot = (((radius * radius) * radius) * four_pi_over_3) * nsolv;
+  platform::write_fmt(6, R"~(("Volume of the box: ",f13.1," A3"))~", vbox);
+  platform::write_fmt(6, R"~(("Volume occupied by one solvent molecules: ",f13.1," A3"))~", vtot / nsolv);
+  platform::write_fmt(6, R"~(("Maxium number of solvent molecules that can occupy the current box: ",i4))~",
+                      truncated(nsolv * vbox / vtot));
+  if (vtot > vbox) {
+    // No file of an earlier run may pass for the result of this one
+    std::error_code ignored;
+    std::filesystem::remove("solvent1.POSCAR", ignored);
+    platform::write_fmt(6, R"~(("Volume occupied by the solvent molecules is larger than the volume of the box"))~");
+    platform::write_fmt(6, R"~(("Reduce the density parameter (currently ",i4,") in the ""FillWith"" field"))~",
+                        nsolv);
+    platform::program_stop();
+  }
+  const double molecules = static_cast<double>(static_cast<float>(nsolv));
+  platform::write_fmt(6, R"~(("Volumetric mass density: ",f13.2," g/L"))~",
+                      (molecules * molar_mass) / ((vbox * 1e-27) * avogadro));
+}
+
+// Block k of the molecule arrays, copied into the molecule-sized xsr, ysr, zsr or back.
+void copy_block(int k, int natsolv, ArrayView<double> xsd, ArrayView<double> ysd, ArrayView<double> zsd,
+                ArrayView<double> xsr, ArrayView<double> ysr, ArrayView<double> zsr, bool into_block) {
+  for (int j = 1; j <= natsolv; ++j) {
+    const int at = (k - 1) * natsolv + j;
+    if (into_block) {
+      xsd(at) = xsr(j), ysd(at) = ysr(j), zsd(at) = zsr(j);
+    } else {
+      xsr(j) = xsd(at), ysr(j) = ysd(at), zsr(j) = zsd(at);
+    }
+  }
+}
+
+// The molecule arrays of a box, the copies of the molecule placed in them and the centres.
+struct SolventCopies {
+  ArrayView<double> xsd, ysd, zsd;
+  ArrayView<std::string> tsymbatsd;
+  Array<double> xsr, ysr, zsr;  // one copy, of the extents of the molecule
+  Array<double> xgd, ygd, zgd;  // the centre of every copy
+};
+
+// nsolv random copies of the molecule (centred on the origin) from one seeding of the generator,
+// every copy with its own draws of orientation and centre.
+void place_copies(SolventCopies& box, ArrayView<const double> atms, ArrayView<const double> xs,
+                  ArrayView<const double> ys, ArrayView<const double> zs, ArrayView<const std::string> tsymbats,
+                  int natsolv, int nsolv, double a, double b, double c) {
+  toolbox_maths::init_random_seed2();
+  for (int k = 1; k <= nsolv; ++k) {
+    double xg = 0.0, yg = 0.0, zg = 0.0;
+    put1solventinthebox(atms, xs, ys, zs, natsolv, a, b, c, box.xsr, box.ysr, box.zsr, xg, yg, zg);
+    copy_block(k, natsolv, box.xsd, box.ysd, box.zsd, box.xsr, box.ysr, box.zsr, true);
+    for (int j = 1; j <= natsolv; ++j) box.tsymbatsd((k - 1) * natsolv + j) = tsymbats(j);
+    box.xgd(k) = xg;
+    box.ygd(k) = yg;
+    box.zgd(k) = zg;
+  }
+}
+
+// The centres spread through the periodic box by the Coulomb annealing, then every copy moved
+// onto its centre (atoms are not wrapped into the box).
+void spread_copies(SolventCopies& box, ArrayView<const double> atms, int natsolv, int nsolv, double a, double b,
+                   double c) {
+  Array<double> charges("q", nsolv);
+  charges.fill(1.0);
+  maximizesolvent(nsolv, box.xgd, box.ygd, box.zgd, charges, a, b, c);
+  for (int k = 1; k <= nsolv; ++k) {
+    copy_block(k, natsolv, box.xsd, box.ysd, box.zsd, box.xsr, box.ysr, box.zsr, false);
+    centermolecgm(natsolv, box.xsr, box.ysr, box.zsr, atms, box.xgd(k), box.ygd(k), box.zgd(k));
+    copy_block(k, natsolv, box.xsd, box.ysd, box.zsd, box.xsr, box.ysr, box.zsr, true);
+  }
+}
+
+// solvent1.POSCAR, the atoms grouped by symbol.
+void write_box(const std::string& title, int ntotal, const SolventCopies& box, double a, double b, double c) {
+  Array<int> list("list", ntotal);
+  reclass_poscar(ntotal, box.tsymbatsd, list);
+  platform::open_unit(poscar_unit, "solvent1.POSCAR", platform::FileStatus::unknown);
+  write_poscar(poscar_unit, 6, 3, a, b, c, 90.0, 90.0, 90.0, title, ntotal, box.tsymbatsd, box.xsd, box.ysd, box.zsd,
+               list, "Cartesian", 0);
+  platform::close_unit(poscar_unit);
+}
+
+}  // namespace
+
 void solventgeneration(int width, int unit, ArrayView<double> xs_arg, ArrayView<double> ys_arg,
                        ArrayView<double> zs_arg, ArrayView<const std::string> tsymbats_arg, int natsolv, int nsolv,
                        ArrayView<double> xsd_arg, ArrayView<double> ysd_arg, ArrayView<double> zsd_arg,
@@ -96,23 +211,12 @@ void solventgeneration(int width, int unit, ArrayView<double> xs_arg, ArrayView<
   const auto ys = renamed(ys_arg, "ys");
   const auto zs = renamed(zs_arg, "zs");
   const auto tsymbats = renamed(tsymbats_arg, "tsymbats");
-  const auto xsd = renamed(xsd_arg, "xsd");
-  const auto ysd = renamed(ysd_arg, "ysd");
-  const auto zsd = renamed(zsd_arg, "zsd");
-  const auto tsymbatsd = renamed(tsymbatsd_arg, "tsymbatsd");
   // The molecule's atoms exist in every molecule array
   platform::leading(xs, natsolv, "xs");
   platform::leading(ys, natsolv, "ys");
   platform::leading(zs, natsolv, "zs");
   platform::leading(tsymbats, natsolv, "tsymbats");
-
-  // Title and banner
-  std::string title(200, ' ');
-  platform::write_fmt(title, R"~((a,f6.2,"A x ",f6.2,"A x ",f6.2,"A"))~", "Generation of solvent molecules in a box ",
-                      a, b, c);
-  toolbox_abc::printncf(unit, width, "-");
-  toolbox_abc::printcenteredf(unit, width, platform::trim(title));
-  toolbox_abc::printncf(unit, width, "-");
+  const std::string title = box_banner(width, unit, a, b, c);
 
   // Atomic numbers and masses
   Array<int> numat("numat", xs.extent());
@@ -132,91 +236,20 @@ void solventgeneration(int width, int unit, ArrayView<double> xs_arg, ArrayView<
   inertie2abc2(eig, abc);
   platform::write_fmt(6, R"~(("Dimension of the ellipsoid w/o Rvdw: ",3(2x,f10.2)))~", abc);
 
-  // Hard-sphere radius: half the largest extent with the van der Waals radii, plus the probe
-  double rmax = 0.0;
-  for (int i = 1; i <= natsolv; ++i) {
-    for (int j = 1; j <= natsolv; ++j) {
-      const double extent = rij(xs, ys, zs, i, j) + parametres_molecules::vdwradsb(numat(i)) / 100.0 +
-                            parametres_molecules::vdwradsb(numat(j)) / 100.0;
-      if (extent > rmax) rmax = extent;
-    }
-  }
-  const double radius = probe_radius + 0.5 * rmax;
+  const double radius = hard_sphere_radius(xs, ys, zs, numat, natsolv);
   platform::write_fmt(6, R"~(("Solvent radius (hard sphere model) w Rvdw & Probe radius: ",f6.1," A"))~", radius);
+  check_volumes(nsolv, radius, molar_mass, a, b, c);
 
-  // Volumes: does the solvent fit?
-  const double vbox = (a * b) * c;
-  const double vtot = (((radius * radius) * radius) * four_pi_over_3) * nsolv;
-  platform::write_fmt(6, R"~(("Volume of the box: ",f13.1," A3"))~", vbox);
-  platform::write_fmt(6, R"~(("Volume occupied by one solvent molecules: ",f13.1," A3"))~", vtot / nsolv);
-  platform::write_fmt(6, R"~(("Maxium number of solvent molecules that can occupy the current box: ",i4))~",
-                      truncated(nsolv * vbox / vtot));
-  if (vtot > vbox) {
-    // No file of an earlier run may pass for the result of this one
-    std::error_code ignored;
-    std::filesystem::remove("solvent1.POSCAR", ignored);
-    platform::write_fmt(6, R"~(("Volume occupied by the solvent molecules is larger than the volume of the box"))~");
-    platform::write_fmt(6, R"~(("Reduce the density parameter (currently ",i4,") in the ""FillWith"" field"))~",
-                        nsolv);
-    platform::program_stop();
-  }
-  const double molecules = static_cast<double>(static_cast<float>(nsolv));
-  platform::write_fmt(6, R"~(("Volumetric mass density: ",f13.2," g/L"))~",
-                      (molecules * molar_mass) / ((vbox * 1e-27) * avogadro));
-
-  // The molecule centred on the origin, then nsolv random copies
+  // The molecule centred on the origin, then its copies placed, spread and written
   centermolecgm(natsolv, xs, ys, zs, atms, 0.0, 0.0, 0.0);
-  Array<double> xsr("xsr", xs.extent());
-  Array<double> ysr("ysr", ys.extent());
-  Array<double> zsr("zsr", zs.extent());
-  Array<double> xgd("xgd", nsolv);
-  Array<double> ygd("ygd", nsolv);
-  Array<double> zgd("zgd", nsolv);
-  // Seeded once for the run: every copy then gets its own draws of orientation and centre.
-  toolbox_maths::init_random_seed2();
-  for (int k = 1; k <= nsolv; ++k) {
-    double xg = 0.0, yg = 0.0, zg = 0.0;
-    put1solventinthebox(atms, xs, ys, zs, natsolv, a, b, c, xsr, ysr, zsr, xg, yg, zg);
-    for (int j = 1; j <= natsolv; ++j) {
-      const int at = (k - 1) * natsolv + j;
-      xsd(at) = xsr(j);
-      ysd(at) = ysr(j);
-      zsd(at) = zsr(j);
-      tsymbatsd(at) = tsymbats(j);
-    }
-    xgd(k) = xg;
-    ygd(k) = yg;
-    zgd(k) = zg;
-  }
+  SolventCopies box{renamed(xsd_arg, "xsd"), renamed(ysd_arg, "ysd"), renamed(zsd_arg, "zsd"),
+                    renamed(tsymbatsd_arg, "tsymbatsd"), Array<double>("xsr", xs.extent()),
+                    Array<double>("ysr", ys.extent()), Array<double>("zsr", zs.extent()), Array<double>("xgd", nsolv),
+                    Array<double>("ygd", nsolv), Array<double>("zgd", nsolv)};
+  place_copies(box, atms, xs, ys, zs, tsymbats, natsolv, nsolv, a, b, c);
   ntotal = natsolv * nsolv;
-
-  // Spread the centres through the periodic box, then move each copy onto its centre
-  Array<double> charges("q", nsolv);
-  charges.fill(1.0);
-  maximizesolvent(nsolv, xgd, ygd, zgd, charges, a, b, c);
-  for (int k = 1; k <= nsolv; ++k) {
-    for (int j = 1; j <= natsolv; ++j) {
-      const int at = (k - 1) * natsolv + j;
-      xsr(j) = xsd(at);
-      ysr(j) = ysd(at);
-      zsr(j) = zsd(at);
-    }
-    centermolecgm(natsolv, xsr, ysr, zsr, atms, xgd(k), ygd(k), zgd(k));
-    for (int j = 1; j <= natsolv; ++j) {
-      const int at = (k - 1) * natsolv + j;
-      xsd(at) = xsr(j);
-      ysd(at) = ysr(j);
-      zsd(at) = zsr(j);
-    }
-  }
-
-  // Atoms grouped by symbol in the file
-  Array<int> list("list", ntotal);
-  reclass_poscar(ntotal, tsymbatsd, list);
-  platform::open_unit(poscar_unit, "solvent1.POSCAR", platform::FileStatus::unknown);
-  write_poscar(poscar_unit, 6, 3, a, b, c, 90.0, 90.0, 90.0, title, ntotal, tsymbatsd, xsd, ysd, zsd, list,
-               "Cartesian", 0);
-  platform::close_unit(poscar_unit);
+  spread_copies(box, atms, natsolv, nsolv, a, b, c);
+  write_box(title, ntotal, box, a, b, c);
   toolbox_abc::printncf(unit, width, "-");
 }
 
