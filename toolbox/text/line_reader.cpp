@@ -158,6 +158,8 @@ void LineReader::fail(std::string_view problem) const {
 }
 
 void LineReader::fail_at_end(std::string_view problem) const {
+  if (stream_->known_empty())
+    platform::runtime_stop(what_ + " " + stream_->describe() + " is empty: expected " + std::string(problem));
   platform::runtime_stop(what_ + " " + stream_->describe() + " ends after line " + std::to_string(line_) +
                          ": expected " + std::string(problem));
 }

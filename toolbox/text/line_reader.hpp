@@ -98,7 +98,8 @@ class LineReader {
   [[noreturn]] void fail(std::string_view problem, std::string_view text) const;
   // Stops the run (status 2): "<where>: <problem>".
   [[noreturn]] void fail(std::string_view problem) const;
-  // Stops the run (status 2) at the end of the file: "<file> ends at line N: <problem>".
+  // Stops the run (status 2) at the end of the file: "<what> <file> ends after line N: expected
+  // <problem>", or for a file with no record at all "<what> <file> is empty: expected <problem>".
   [[noreturn]] void fail_at_end(std::string_view problem) const;
 
   // A field of the current line as a number, or a stop naming what it should have been.

@@ -126,7 +126,7 @@ TEST(ReadEigenval, BadRecordsStopWithTheLine) {
        "line 9: expected the second spin's band energy (a number), found '' in: '   1   -5.0'"},
       {header + "   10    1    1\n \n  0.0  0.0  0.0  1.0\n   1   *******\n", false,
        "line 9: expected the band energy (a number), found '*******'"},
-      {"", false, "EIGENVAL unit 42, file 'EIGENVAL' ends after line 0"},
+      {"", false, "EIGENVAL unit 42, file 'EIGENVAL' is empty: expected"},
   };
   for (const Case& c : cases) {
     InScratch scratch;

@@ -163,7 +163,7 @@ TEST(RwMosvasp, Failures) {
   EXPECT_STOP(rw_mosvasp(mos_unit, "W", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9), 2, "rw");
   // No file: the open creates it empty and the header read fails.
   EXPECT_STOP(rw_mosvasp(mos_unit, "R2", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9), 2,
-              "MOsVASP unit 44, file 'MOsVASP.dat' ends after line 0: expected the header");
+              "MOsVASP unit 44, file 'MOsVASP.dat' is empty: expected the header");
   platform::close_unit(mos_unit);
   EXPECT_TRUE(scratch.dir.exists("MOsVASP.dat"));
   // A negative count in the header.

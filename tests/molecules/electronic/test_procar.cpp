@@ -339,7 +339,7 @@ TEST(ReadProcar, RecordsOutOfPlaceStopWithTheLineAndTheText) {
        "ends after line 19: expected the counts line of the second spin component"},
       {replaced(vasp544_text, "charge 0.769", "total  0.769"), 1, false,
        "line 15: expected the 'charge' record after the phase records: 'total  0.769"},
-      {"", 1, false, "ends after line 0: expected the title record"},
+      {"", 1, false, "is empty: expected the title record"},
   };
   for (const Case& c : cases) {
     InScratch scratch;

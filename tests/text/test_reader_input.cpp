@@ -1,11 +1,14 @@
-// Every reader of the toolbox, and the tool, on files written on Windows (CR LF line ends) or
-// beginning with a UTF-8 byte-order mark: each gives what it gives for the same file with LF line
-// ends, values, texts and console report alike.
+// Every reader of the toolbox, and the tool, on input as users have it. Files written on Windows
+// (CR LF line ends) or beginning with a UTF-8 byte-order mark give what the same file with LF line
+// ends gives, values, texts and console report alike; a number that is not finite and an empty
+// file stop every reader in one shape of message, naming the file, the line and the text.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <regex>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -484,6 +487,116 @@ TEST(LineEnds, EveryReaderGivesTheSameValuesForWindowsLineEndsAndAByteOrderMark)
       SCOPED_TRACE(variant.name);
       EXPECT_EQ(read_variant(reader, variant), expected);
     }
+  }
+}
+
+// --- numbers that are not finite, and empty files: one rule and one message shape -----------
+
+// The text with word `word` (from 1) of line `line` (from 1) replaced by `text`, right-aligned in
+// the word's columns where it fits, so that readers of fixed columns find it in its place.
+std::string replace_word(const std::string& text, int line, int word, std::string_view by) {
+  std::size_t start = 0;
+  for (int l = 1; l < line; ++l) start = text.find('\n', start) + 1;
+  std::size_t p = start;
+  for (int w = 1;; ++w) {
+    while (text[p] == ' ') ++p;
+    const std::size_t q = text.find_first_of(" \n", p);
+    if (w == word) {
+      std::string put(by);
+      if (put.size() < q - p) put.insert(0, q - p - put.size(), ' ');
+      return text.substr(0, p) + put + text.substr(q);
+    }
+    p = q;
+  }
+}
+
+// Where each reader's files hold a number: the file, the line and the word.
+struct NumberSite {
+  const char* reader;
+  const char* file;
+  int line;
+  int word;
+};
+const NumberSite number_sites[] = {
+    {"read_poscar", "POSCAR", 11, 2},         {"read_poscar", "POSCAR", 4, 2},
+    {"read_poscargen", "POSCAR", 11, 2},      {"read_poscargen", "POSCAR", 2, 1},
+    {"readxyz and readxyza", "water.xyz", 4, 3}, {"read_mol_v2000", "hydroxide.mol", 6, 1},
+    {"read_basisset", "library.gbs", 4, 1},   {"read_procar", "PROCAR", 9, 3},
+    {"read_procar", "PROCAR", 6, 5},          {"read_eigenval", "EIGENVAL", 9, 2},
+    {"read_proout", "PROOUT.1", 5, 2},        {"rw_mosvasp", "MOsVASP.dat", 4, 1},
+};
+
+const Reader& reader_named(std::string_view name) {
+  for (const Reader& r : readers())
+    if (r.name == name) return r;
+  throw std::logic_error("no reader " + std::string(name));
+}
+
+// What the reader gives once its file `file` is changed by `change`: a stop's message, or "".
+std::string stop_of(const Reader& reader, const std::string& file,
+                    const std::function<std::string(const std::string&)>& change) {
+  test_support::InScratchDir scratch({unit, 7, 8});
+  for (const auto& [name, text] : reader.files()) scratch.dir.write(name, name == file ? change(text) : text);
+  try {
+    reader.read(scratch.dir.path());
+  } catch (const platform::RunStop& stop) {
+    return stop.message();
+  }
+  return "";
+}
+
+const char* const not_finite[] = {"nan", "NaN", "-nan", "inf", "-Infinity", "1e999", "-1d999"};
+
+// Every reader refuses a number that is not finite, naming itself, the unit, the file, the line
+// and the text: "<reader> unit U, file 'F', line L: <what was expected>...'<text>'".
+TEST(ReaderRules, ANumberThatIsNotFiniteStopsNamingTheFileTheLineAndTheText) {
+  for (const NumberSite& site : number_sites) {
+    for (const char* bad : not_finite) {
+      SCOPED_TRACE(std::string(site.reader) + ", line " + std::to_string(site.line) + ": " + bad);
+      const std::string message = stop_of(reader_named(site.reader), site.file, [&](const std::string& t) {
+        return replace_word(t, site.line, site.word, bad);
+      });
+      const std::regex shape("[A-Za-z0-9 .-]+ unit [0-9]+, file '[^']*" + std::string(site.file) + "', line " +
+                             std::to_string(site.line) + ": .*'[^']*" + std::regex_replace(bad, std::regex("[+.]"), "\\$&") +
+                             ".*'.*");
+      EXPECT_TRUE(std::regex_match(message, shape)) << message;
+    }
+  }
+}
+
+// The tool gives the same verdict on its structure and on its selection file, with status 2.
+TEST(ReaderRules, TheToolRefusesANumberThatIsNotFinite) {
+  const Reader& tool = reader_named("Hessianpick");
+  const std::pair<std::string, std::string> sites[] = {{"CONTCAR", "line 10"}, {"SELECTCAR", "line 3"}};
+  for (const auto& [file, line] : sites) {
+    for (const char* bad : not_finite) {
+      SCOPED_TRACE(file + ": " + bad);
+      test_support::ScratchDir dir;
+      for (const auto& [name, text] : tool.files())
+        dir.write(name, name != file ? text : file == "CONTCAR" ? replace_word(text, 10, 1, bad)
+                                                                 : replace_word(text, 3, 2, bad));
+      const auto result = test_support::run_process(HESSIANPICK_EXE, {}, dir.path());
+      EXPECT_EQ(result.status, 2);
+      EXPECT_NE(result.err.find("file '" + file + "', " + line + ": "), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find(bad), std::string::npos) << result.err;
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / "CONTCARv"));
+    }
+  }
+}
+
+// An empty file stops every reader of a structure or an output file, saying that it is empty and
+// naming it.
+TEST(ReaderRules, AnEmptyFileIsSaidToBeEmpty) {
+  const std::pair<const char*, const char*> files[] = {
+      {"read_poscar", "POSCAR"},       {"read_poscargen", "POSCAR"},   {"readxyz and readxyza", "water.xyz"},
+      {"read_mol_v2000", "hydroxide.mol"}, {"read_procar", "PROCAR"}, {"read_eigenval", "EIGENVAL"},
+      {"read_proout", "PROOUT.1"},     {"rw_mosvasp", "MOsVASP.dat"},
+  };
+  for (const auto& [reader, file] : files) {
+    SCOPED_TRACE(reader);
+    const std::string message = stop_of(reader_named(reader), file, [](const std::string&) { return ""; });
+    EXPECT_NE(message.find(std::string("file '") + file + "'"), std::string::npos) << message;
+    EXPECT_NE(message.find("empty"), std::string::npos) << message;
   }
 }
 
