@@ -50,7 +50,8 @@ struct Fixture {
       poscar << "  32.0 0.0 0.0\n  16.0 27.712812921102035 0.0\n  0.0 0.0 30.0\n";
     poscar << "   Pt   O\n   800  200\nSelective dynamics\nDirect\n";
     poscar.precision(16);
-    for (int i = 0; i < 1000; ++i) poscar << "  " << u(engine) << "  " << u(engine) << "  " << u(engine) << "  T T T\n";
+    for (int i = 0; i < 1000; ++i)
+      poscar << "  " << u(engine) << "  " << u(engine) << "  " << u(engine) << "  T T T\n";
     std::ofstream selectcar(selection);
     for (int k = 1; k <= 299; ++k) selectcar << (k * 3) << "  " << (k % 7 == 0 ? -1.0 : 2.5) << "\n";
   }

@@ -163,7 +163,8 @@ void BM_FreeFormParseOnly(benchmark::State& state) {
     in.rewind();
     double x = 0, y = 0, z = 0;
     for (int i = 0; i < records; ++i) {
-      const io_detail::InRef t[3] = {{io_detail::Kind::real8, &x}, {io_detail::Kind::real8, &y},
+      const io_detail::InRef t[3] = {{io_detail::Kind::real8, &x},
+                                     {io_detail::Kind::real8, &y},
                                      {io_detail::Kind::real8, &z}};
       io_detail::read_list(in, t, true, std::source_location::current());
       sum += x + y + z;
@@ -226,7 +227,8 @@ void BM_FreeFormReadChunkedFile(benchmark::State& state) {
     ChunkedFileRecords in(name);
     double x = 0, y = 0, z = 0;
     for (int i = 0; i < records; ++i) {
-      const io_detail::InRef t[3] = {{io_detail::Kind::real8, &x}, {io_detail::Kind::real8, &y},
+      const io_detail::InRef t[3] = {{io_detail::Kind::real8, &x},
+                                     {io_detail::Kind::real8, &y},
                                      {io_detail::Kind::real8, &z}};
       io_detail::read_list(in, t, true, std::source_location::current());
       sum += x + y + z;

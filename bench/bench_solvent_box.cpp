@@ -113,8 +113,15 @@ void BM_PairEnergyBlocked(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PairEnergySingleChain)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_PairEnergyBlocked)->Args({500, 1})->Args({500, 0})->Args({2000, 1})->Args({2000, 2})->Args({2000, 4})->Args({2000, 0})
-    ->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PairEnergyBlocked)
+    ->Args({500, 1})
+    ->Args({500, 0})
+    ->Args({2000, 1})
+    ->Args({2000, 2})
+    ->Args({2000, 4})
+    ->Args({2000, 0})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 void make_box(int nsolv, double edge) {
   const double angle = 104.52 * M_PI / 180.0;
@@ -143,8 +150,7 @@ void make_box(int nsolv, double edge) {
 // state.range(0) molecules in a cube of 41 A scaled to the same density.
 void BM_WaterBox(benchmark::State& state) {
   const auto here = std::filesystem::current_path();
-  const auto scratch =
-      std::filesystem::temp_directory_path() / ("bench_solvent_box_" + std::to_string(getpid()));
+  const auto scratch = std::filesystem::temp_directory_path() / ("bench_solvent_box_" + std::to_string(getpid()));
   std::filesystem::create_directories(scratch);
   std::filesystem::current_path(scratch);
   const int nsolv = static_cast<int>(state.range(0));

@@ -56,7 +56,8 @@ void check_scans(const std::uint8_t* data, std::size_t size) {
   const char* const text = reinterpret_cast<const char*>(data);
   std::size_t start = 0;
   for (std::size_t k = 0; k <= size; ++k) {
-    if (k < size && text[k] != ' ' && text[k] != ',' && text[k] != '\n' && text[k] != '\t' && text[k] != '/') continue;
+    if (k < size && text[k] != ' ' && text[k] != ',' && text[k] != '\n' && text[k] != '\t' && text[k] != '/')
+      continue;
     if (k > start) {
       double quick = 0;
       if (platform::fields::scan_decimal(text + start, text + k, quick) == text + k) {
@@ -111,11 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::RecordStream& in = platform::unit_stream(21);
     // Each read takes at least one record: the loop ends at the end of the file.
     for (std::size_t reads = 0; reads <= size; ++reads) {
-      const platform::IoStatus s = platform::io_detail::read_list(in, targets, false, std::source_location::current());
+      const platform::IoStatus s =
+          platform::io_detail::read_list(in, targets, false, std::source_location::current());
       if (s.end_of_file()) break;
       if (s.ok()) {
         for (int k = 0; k < count; ++k) {
-          if (targets[static_cast<std::size_t>(k)].kind == platform::io_detail::Kind::real8) check_double(doubles[k]);
+          if (targets[static_cast<std::size_t>(k)].kind == platform::io_detail::Kind::real8)
+            check_double(doubles[k]);
           if (targets[static_cast<std::size_t>(k)].kind == platform::io_detail::Kind::real4) {
             std::string fast, plain;
             nf::put_list_real4(fast, floats[k]);

@@ -9,13 +9,9 @@ std::vector<std::string>& arguments() {
 }
 }  // namespace
 
-void set_command_line(int argc, const char* const* argv) {
-  arguments().assign(argv, argv + argc);
-}
+void set_command_line(int argc, const char* const* argv) { arguments().assign(argv, argv + argc); }
 
-int command_argument_count() {
-  return arguments().empty() ? 0 : static_cast<int>(arguments().size()) - 1;
-}
+int command_argument_count() { return arguments().empty() ? 0 : static_cast<int>(arguments().size()) - 1; }
 
 std::string command_argument(int n) {
   if (n < 0 || n >= static_cast<int>(arguments().size())) return {};

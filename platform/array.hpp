@@ -241,8 +241,8 @@ class Array {
 
   const ArrayView<T, R>& view() { return view_; }
   ArrayView<const T, R> view() const { return view_; }
-  operator ArrayView<T, R>() { return view_; }               // NOLINT: implicit on purpose
-  operator ArrayView<const T, R>() const { return view_; }   // NOLINT: implicit on purpose
+  operator ArrayView<T, R>() { return view_; }              // NOLINT: implicit on purpose
+  operator ArrayView<const T, R>() const { return view_; }  // NOLINT: implicit on purpose
 
   T& operator()(index_t i, SL where = SL::current())
     requires(R == 1)

@@ -61,8 +61,8 @@ struct InRef {
 // keep their values.
 void write_layout(RecordStream& out, std::string_view layout, std::span<const OutValue> values, bool advance,
                   std::source_location where);
-IoStatus read_layout(RecordStream& in, std::string_view layout, std::span<const InRef> targets,
-                     bool stop_on_failure, std::source_location where);
+IoStatus read_layout(RecordStream& in, std::string_view layout, std::span<const InRef> targets, bool stop_on_failure,
+                     std::source_location where);
 void write_list(RecordStream& out, std::span<const OutValue> values, std::source_location where);
 IoStatus read_list(RecordStream& in, std::span<const InRef> targets, bool stop_on_failure,
                    std::source_location where);
@@ -209,8 +209,10 @@ struct Unit {
 struct InText {  // a text variable read as a record
   std::string_view text;
   std::source_location where;
-  InText(std::string_view t, std::source_location w = std::source_location::current()) : text(t), where(w) {}  // NOLINT
-  InText(const std::string& t, std::source_location w = std::source_location::current()) : text(t), where(w) {}  // NOLINT
+  InText(std::string_view t, std::source_location w = std::source_location::current())
+      : text(t), where(w) {}  // NOLINT
+  InText(const std::string& t, std::source_location w = std::source_location::current())
+      : text(t), where(w) {}                                                                              // NOLINT
   InText(const char* t, std::source_location w = std::source_location::current()) : text(t), where(w) {}  // NOLINT
 };
 struct OutText {  // a text variable written as a record of its length
@@ -250,14 +252,14 @@ void write_fmt(OutText text, std::string_view layout, const A&... values) {
 template <class... A>
 void write_free(Unit unit, const A&... values) {
   RecordStream& out = unit_stream(unit.number, unit.where);
-  io_detail::with_out(
-      [&](std::span<const io_detail::OutValue> v) { io_detail::write_list(out, v, unit.where); }, values...);
+  io_detail::with_out([&](std::span<const io_detail::OutValue> v) { io_detail::write_list(out, v, unit.where); },
+                      values...);
 }
 template <class... A>
 void write_free(OutText text, const A&... values) {
   TextRecords out(text.text, text.where);
-  io_detail::with_out(
-      [&](std::span<const io_detail::OutValue> v) { io_detail::write_list(out, v, text.where); }, values...);
+  io_detail::with_out([&](std::span<const io_detail::OutValue> v) { io_detail::write_list(out, v, text.where); },
+                      values...);
   out.finish();
 }
 

@@ -19,8 +19,8 @@ constexpr std::int32_t max_number = 100000000;
 constexpr double max_calls_without_item = 16777216;
 
 bool holds_data(const std::vector<Edit>& edits, std::size_t from, std::size_t to) {
-  return std::any_of(edits.begin() + static_cast<std::ptrdiff_t>(from), edits.begin() + static_cast<std::ptrdiff_t>(to),
-                     [](const Edit& e) { return is_data(e.op); });
+  return std::any_of(edits.begin() + static_cast<std::ptrdiff_t>(from),
+                     edits.begin() + static_cast<std::ptrdiff_t>(to), [](const Edit& e) { return is_data(e.op); });
 }
 
 // The calls of one pass over edits [from, to), which hold no data edit (as soon as they exceed the
@@ -95,7 +95,7 @@ class Parser {
  private:
   [[noreturn]] void fail(std::string_view why) const {
     runtime_stop("Bad layout \"" + std::string(text_) + "\": " + std::string(why) + " (at character " +
-                 std::to_string(pos_ + 1) + ")",
+                     std::to_string(pos_ + 1) + ")",
                  where_);
   }
 

@@ -18,12 +18,12 @@ namespace platform::layout {
 
 enum class Op : std::uint8_t {
   // data edits
-  integer,   // Iw[.m]     width, digits = m (-1 when absent)
-  fixed,     // Fw.d       width, digits = d
-  exp_e,     // Ew.d[Ee]   width, digits = d, exponent = e (-1 when absent); d = 0 only on input
-  exp_d,     // Dw.d       d = 0 only on input
-  text,      // A[w]       width (-1 when absent: the whole text)
-  logical,   // Lw
+  integer,  // Iw[.m]     width, digits = m (-1 when absent)
+  fixed,    // Fw.d       width, digits = d
+  exp_e,    // Ew.d[Ee]   width, digits = d, exponent = e (-1 when absent); d = 0 only on input
+  exp_d,    // Dw.d       d = 0 only on input
+  text,     // A[w]       width (-1 when absent: the whole text)
+  logical,  // Lw
   // control edits
   skip,         // nX                count = n
   next_record,  // [n]/              count = n
@@ -37,21 +37,21 @@ inline bool is_data(Op op) { return op <= Op::logical; }
 
 struct Edit {
   Op op;
-  std::int32_t count = 1;      // repeat count of a data edit; n of nX, n/, n( )
+  std::int32_t count = 1;  // repeat count of a data edit; n of nX, n/, n( )
   std::int32_t width = -1;
   std::int32_t digits = -1;
   std::int32_t exponent = -1;
-  std::int32_t link = 0;       // literal offset, or the index of the matching group edit
-  std::int32_t length = 0;     // literal length
+  std::int32_t link = 0;    // literal offset, or the index of the matching group edit
+  std::int32_t length = 0;  // literal length
 };
 
 struct Layout {
-  std::string source;           // the text as given
-  std::vector<Edit> edits;      // the edits inside the outer parentheses
-  std::string literals;         // the characters of every literal, one after the other
-  std::size_t reversion = 0;    // where a layout that runs out of edits starts again
-  int depth = 0;                // deepest group nesting
-  bool has_data = false;        // some data edit anywhere
+  std::string source;               // the text as given
+  std::vector<Edit> edits;          // the edits inside the outer parentheses
+  std::string literals;             // the characters of every literal, one after the other
+  std::size_t reversion = 0;        // where a layout that runs out of edits starts again
+  int depth = 0;                    // deepest group nesting
+  bool has_data = false;            // some data edit anywhere
   bool reversion_has_data = false;  // some data edit from the reversion point on
 
   std::string_view literal(const Edit& e) const {
@@ -70,10 +70,10 @@ const Layout& compiled(std::string_view text, std::source_location where = std::
 //   h.data(edit, item_index)     for each data edit that has an item
 //   h.skip(n), h.literal(text), h.next_record()  for the control edits
 // A new record is started (h.next_record()) when the layout is exhausted with items left, and the
-// walk resumes at the reversion point. After each call the walk ends early if h.stopped(). The walk ends at the first data edit (or colon) with no item
-// left, or at the end of the layout once every item is used. Returns false when items remain that
-// the layout cannot take: it has no data edit (nothing was done), or none from its reversion point
-// on (the first pass was done).
+// walk resumes at the reversion point. After each call the walk ends early if h.stopped(). The walk ends at the
+// first data edit (or colon) with no item left, or at the end of the layout once every item is used. Returns false
+// when items remain that the layout cannot take: it has no data edit (nothing was done), or none from its reversion
+// point on (the first pass was done).
 template <class Handler>
 bool walk_layout(const Layout& lay, std::size_t items, Handler& h) {
   if (items > 0 && !lay.has_data) return false;

@@ -88,7 +88,7 @@ __extension__ typedef unsigned __int128 u128;
 using decimal::pow5;
 
 constexpr double exact_pow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 int bit_width(u128 x) {
   const auto high = static_cast<std::uint64_t>(x >> 64);
@@ -230,7 +230,8 @@ std::uint64_t non_digits(std::uint64_t v) {
 std::uint64_t value8(std::uint64_t v) {
   v -= 0x3030303030303030;
   v = (v * 10) + (v >> 8);  // pairs of digits
-  return (((v & 0x000000FF000000FF) * 0x000F424000000064) + (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
+  return (((v & 0x000000FF000000FF) * 0x000F424000000064) +
+          (((v >> 16) & 0x000000FF000000FF) * 0x0000271000000001)) >>
          32;
 }
 
@@ -371,7 +372,8 @@ bool parse_plain_real(std::string_view field, int implied, bool single, double& 
   const char* first = field.data() + a;
   const char* last = field.data() + b;
   if (!is_digit(*first) && *first != '-' && *first != '.') return false;
-  if (implied > 0 && std::string_view(first, static_cast<std::size_t>(last - first)).find('.') == std::string_view::npos)
+  if (implied > 0 &&
+      std::string_view(first, static_cast<std::size_t>(last - first)).find('.') == std::string_view::npos)
     return false;  // no point: the last `implied` digits are decimals, for the general path
   if (!single && scan_decimal(first, last, value) == last) return true;
   if (single) {
@@ -446,8 +448,10 @@ Mantissa copy_mantissa(const char* buf, std::size_t n, std::size_t& i, char* num
 // beyond 10^5 saturate); false when it is malformed.
 bool read_exponent(const char* buf, std::size_t n, std::size_t i, std::int64_t& exponent) {
   const char c = lower(buf[i]);
-  if (c == 'e' || c == 'd' || c == 'q') ++i;
-  else if (c != '+' && c != '-') return false;
+  if (c == 'e' || c == 'd' || c == 'q')
+    ++i;
+  else if (c != '+' && c != '-')
+    return false;
   bool negative = false;
   if (i < n && (buf[i] == '+' || buf[i] == '-')) {
     negative = buf[i] == '-';
@@ -471,8 +475,10 @@ bool decimal_text_to(char* num, char* end, double& value) {
   const auto res = std::from_chars(num, end, r);
   if (res.ec == std::errc::result_out_of_range) {
     *end = '\0';
-    if constexpr (std::is_same_v<Real, float>) r = std::strtof(num, nullptr);
-    else r = std::strtod(num, nullptr);
+    if constexpr (std::is_same_v<Real, float>)
+      r = std::strtof(num, nullptr);
+    else
+      r = std::strtod(num, nullptr);
   } else if (res.ec != std::errc() || res.ptr != end) {
     return false;
   }
@@ -524,9 +530,12 @@ bool parse_logical(std::string_view field, bool& value) {
   if (i < field.size() && field[i] == '.') ++i;
   if (i >= field.size()) return false;
   const char c = lower(field[i]);
-  if (c == 't') value = true;
-  else if (c == 'f') value = false;
-  else return false;
+  if (c == 't')
+    value = true;
+  else if (c == 'f')
+    value = false;
+  else
+    return false;
   return true;
 }
 

@@ -241,7 +241,8 @@ void put_stars(std::string& out, int n) { out.append(static_cast<std::size_t>(n 
 
 void put_integer(std::string& out, std::int64_t value, int w, int m) {
   const bool negative = value < 0;
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   char digits[24];
   std::size_t n = 0;
   if (!(m == 0 && value == 0)) {  // Iw.0 writes no digit for zero
@@ -301,8 +302,8 @@ void put_exponent_as(std::string& out, double value, int w, int d, int e, char l
   // sign, "0.", d digits, then letter, exponent sign and 2 digits (or sign and 3), or with Ee the
   // letter, sign and e digits: a field that cannot hold them even without the leading zero is all
   // asterisks, one that can takes them on the heap if need be.
-  const std::size_t length = (std::signbit(value) ? 1u : 0u) + 4u + static_cast<std::size_t>(d) +
-                             static_cast<std::size_t>(e > 0 ? e : 2);
+  const std::size_t length =
+      (std::signbit(value) ? 1u : 0u) + 4u + static_cast<std::size_t>(d) + static_cast<std::size_t>(e > 0 ? e : 2);
   if (w > 0 && length > static_cast<std::size_t>(w) + 1) return put_stars(out, w);
   char stack_buf[buffer_size];
   std::string heap;

@@ -31,14 +31,11 @@ bool TextRecords::next_record(std::string_view& record) {
 
 void TextRecords::back_one_record() { consumed_ = false; }
 
-std::string TextRecords::describe() const {
-  return "internal file of length " + std::to_string(source_.size());
-}
+std::string TextRecords::describe() const { return "internal file of length " + std::to_string(source_.size()); }
 
 void TextRecords::end_record() {
   if (!target_) runtime_stop("Cannot write to an " + describe() + " opened for reading", where_);
-  if (records_ > 0)
-    runtime_stop("End of record: a second record written into an " + describe(), where_);
+  if (records_ > 0) runtime_stop("End of record: a second record written into an " + describe(), where_);
   if (pending_.size() > target_->size())
     runtime_stop("End of record: a record of " + std::to_string(pending_.size()) + " characters written into an " +
                      describe(),

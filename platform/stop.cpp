@@ -35,7 +35,8 @@ void write_backtrace() {
     }
     const char* name = demangled ? demangled : place.function ? place.function : "??";
     if (place.object[0] != '\0')
-      std::fprintf(stderr, "#%-2d %s in %s(+0x%jx)\n", i, name, place.object, static_cast<std::uintmax_t>(place.offset));
+      std::fprintf(stderr, "#%-2d %s in %s(+0x%jx)\n", i, name, place.object,
+                   static_cast<std::uintmax_t>(place.offset));
     else
       std::fprintf(stderr, "#%-2d %s at %p\n", i, name, frames[i]);
     std::free(demangled);
@@ -155,8 +156,7 @@ void runtime_stop(std::string message, std::source_location where) {
 }
 
 void allocation_stop(std::size_t bytes, std::string_view reason, std::source_location where) {
-  dispatch({exit_allocation, "Error allocating " + std::to_string(bytes) + " bytes: " + std::string(reason),
-            where});
+  dispatch({exit_allocation, "Error allocating " + std::to_string(bytes) + " bytes: " + std::string(reason), where});
 }
 
 void program_stop(std::source_location where) { dispatch({exit_after_message, {}, where}); }

@@ -56,8 +56,7 @@ using StopHandler = void (*)(const StopInfo&);
 StopHandler set_stop_handler(StopHandler handler);
 
 // A failed run-time test or a failed read, open or write: status 2.
-[[noreturn]] void runtime_stop(std::string message,
-                               std::source_location where = std::source_location::current());
+[[noreturn]] void runtime_stop(std::string message, std::source_location where = std::source_location::current());
 // A failed allocation of `bytes` bytes: status 1, "Error allocating N bytes: <reason>".
 [[noreturn]] void allocation_stop(std::size_t bytes, std::string_view reason,
                                   std::source_location where = std::source_location::current());
@@ -65,8 +64,8 @@ StopHandler set_stop_handler(StopHandler handler);
 [[noreturn]] void program_stop(std::source_location where = std::source_location::current());
 
 // Run-time failure messages shared by the checked types.
-[[noreturn]] void bounds_stop(std::string_view name, int dimension, std::ptrdiff_t index,
-                              std::ptrdiff_t lower, std::ptrdiff_t upper, std::source_location where);
+[[noreturn]] void bounds_stop(std::string_view name, int dimension, std::ptrdiff_t index, std::ptrdiff_t lower,
+                              std::ptrdiff_t upper, std::source_location where);
 [[noreturn]] void already_allocated_stop(std::string_view name, std::source_location where);
 
 // Makes a floating-point overflow end the process through SIGFPE after a message and a backtrace

@@ -43,8 +43,7 @@ namespace {
 }
 }  // namespace
 
-void require_length(std::string_view text, std::size_t length, std::string_view name,
-                    std::source_location where) {
+void require_length(std::string_view text, std::size_t length, std::string_view name, std::source_location where) {
   if (text.size() != length) length_stop(text.size(), length, name, where);
 }
 
@@ -53,17 +52,17 @@ void require_min_length(std::string_view text, std::size_t length, std::string_v
   if (text.size() < length) length_stop(text.size(), length, name, where);
 }
 
-std::string_view substring(std::string_view text, std::ptrdiff_t first, std::ptrdiff_t last,
-                           std::string_view name, std::source_location where) {
+std::string_view substring(std::string_view text, std::ptrdiff_t first, std::ptrdiff_t last, std::string_view name,
+                           std::source_location where) {
   if (last < first) return {};
   const auto len = static_cast<std::ptrdiff_t>(text.size());
   if (first < 1)
-    runtime_stop("Substring out of bounds: lower bound (" + std::to_string(first) + ") of '" +
-                     std::string(name) + "' is less than one",
+    runtime_stop("Substring out of bounds: lower bound (" + std::to_string(first) + ") of '" + std::string(name) +
+                     "' is less than one",
                  where);
   if (last > len)
-    runtime_stop("Substring out of bounds: upper bound (" + std::to_string(last) + ") of '" +
-                     std::string(name) + "' exceeds string length (" + std::to_string(len) + ")",
+    runtime_stop("Substring out of bounds: upper bound (" + std::to_string(last) + ") of '" + std::string(name) +
+                     "' exceeds string length (" + std::to_string(len) + ")",
                  where);
   return text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
 }

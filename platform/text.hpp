@@ -34,8 +34,7 @@ void require_min_length(std::string_view text, std::size_t length, std::string_v
 
 // The substring text(first:last), 1-based and inclusive; empty when last < first; otherwise both
 // ends must lie within 1..len, or the run stops naming the text.
-std::string_view substring(std::string_view text, std::ptrdiff_t first, std::ptrdiff_t last,
-                           std::string_view name,
+std::string_view substring(std::string_view text, std::ptrdiff_t first, std::ptrdiff_t last, std::string_view name,
                            std::source_location where = std::source_location::current());
 // The character text(i), checked like a substring of length 1.
 char char_at(std::string_view text, std::ptrdiff_t i, std::string_view name,

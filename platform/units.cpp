@@ -152,13 +152,9 @@ class FileUnit final : public RecordStream {
     dirty_ = true;
   }
 
-  std::string describe() const override {
-    return "unit " + std::to_string(number_) + ", file '" + name_ + "'";
-  }
+  std::string describe() const override { return "unit " + std::to_string(number_) + ", file '" + name_ + "'"; }
   int line() const override { return line_; }
-  bool known_empty() const override {
-    return loaded_ && at_file_end_ && base_ == 0 && content_start() >= size_;
-  }
+  bool known_empty() const override { return loaded_ && at_file_end_ && base_ == 0 && content_start() >= size_; }
 
   void flush() {
     if (held_ || !pending_.empty()) end_record();
@@ -173,8 +169,8 @@ class FileUnit final : public RecordStream {
     while (done < size_) {
       const char* from = buf_.get() + done;
       const std::size_t count = size_ - done;
-      const ssize_t n = sequential_ ? ::write(fd_, from, count)
-                                    : ::pwrite(fd_, from, count, static_cast<off_t>(base_ + done));
+      const ssize_t n =
+          sequential_ ? ::write(fd_, from, count) : ::pwrite(fd_, from, count, static_cast<off_t>(base_ + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) runtime_stop("Cannot write to " + describe() + ": " + std::strerror(n < 0 ? errno : EIO));
       done += static_cast<std::size_t>(n);
@@ -251,18 +247,16 @@ class FileUnit final : public RecordStream {
     return b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
   }
 
-  [[noreturn]] void cannot_position(const char* operation, const char* why,
-                                    std::source_location where) const {
-    runtime_stop(std::string("Cannot ") + operation + " " + describe() +
-                     ": the file is a pipe or a device, which " + why,
+  [[noreturn]] void cannot_position(const char* operation, const char* why, std::source_location where) const {
+    runtime_stop(std::string("Cannot ") + operation + " " + describe() + ": the file is a pipe or a device, which " +
+                     why,
                  where);
   }
 
   // A pipe or device steps back over the record just read, which the window still holds, and no
   // further.
   void backspace_in_sequence(std::source_location where) {
-    if (dirty_ || written_)
-      cannot_position("backspace", "cannot take back what was written to it", where);
+    if (dirty_ || written_) cannot_position("backspace", "cannot take back what was written to it", where);
     if (!loaded_) return;
     if (at_end_ || pos_ <= last_record_)
       cannot_position("backspace", "cannot be read again before the record last read", where);
@@ -377,7 +371,7 @@ class FileUnit final : public RecordStream {
   int fd_;
   std::unique_ptr<char[]> buf_;
   std::size_t capacity_ = 0;
-  std::size_t size_ = 0;  // bytes of the window in use
+  std::size_t size_ = 0;        // bytes of the window in use
   std::size_t file_bytes_ = 0;  // size of the file when reading began
   std::string pending_;
   std::size_t base_ = 0;
@@ -390,9 +384,9 @@ class FileUnit final : public RecordStream {
   bool at_file_end_ = false;  // the window reaches the end of the file
   bool at_end_ = false;       // the last read met the end of the file
   bool dirty_ = false;
-  bool held_ = false;         // a non-advancing write left a record open
-  bool sequential_;           // a pipe, FIFO or character device
-  bool written_ = false;      // records have reached the file
+  bool held_ = false;     // a non-advancing write left a record open
+  bool sequential_;       // a pipe, FIFO or character device
+  bool written_ = false;  // records have reached the file
   bool closed_ = false;
 };
 

@@ -41,11 +41,9 @@ TEST(Deriv, CentralDifferencesOverTwoStepsOnSquares) {
     int ii, nd;
     double h, expected;
   } cases[] = {
-      {3, 1, 1.0, 6.0},  // 2·ii
-      {5, 1, 1.0, 10.0},
-      {4, 2, 1.0, 2.0},  // (y(6) - 2y(4) + y(2)) / 4
-      {4, 2, 0.5, 8.0},
-      {5, 3, 1.0, 0.0},
+      {3, 1, 1.0, 6.0},                     // 2·ii
+      {5, 1, 1.0, 10.0}, {4, 2, 1.0, 2.0},  // (y(6) - 2y(4) + y(2)) / 4
+      {4, 2, 0.5, 8.0},  {5, 3, 1.0, 0.0},
   };
   for (const Case& c : cases) {
     ConsoleCapture console;
@@ -71,9 +69,9 @@ TEST(Deriv, AStencilThatDoesNotFitGivesZero) {
     int n, ii, nd;
     bool fits;
   } cases[] = {
-      {6, 3, 1, true}, {5, 3, 1, true}, {4, 3, 1, false},  // one sample fewer at the top
-      {6, 2, 1, false},                                    // ii = nd + 1
-      {9, 4, 2, true}, {7, 4, 2, true}, {6, 4, 2, false}, {9, 3, 2, false},
+      {6, 3, 1, true},  {5, 3, 1, true}, {4, 3, 1, false},  // one sample fewer at the top
+      {6, 2, 1, false},                                     // ii = nd + 1
+      {9, 4, 2, true},  {7, 4, 2, true}, {6, 4, 2, false}, {9, 3, 2, false},
   };
   for (const Case& c : cases) {
     const auto y = samples(c.n, [](int k) { return double(k * k * k); });
@@ -431,10 +429,9 @@ TEST(Searches, IsmaximumFindsTheFirstFall) {
     bool flat_after;
     int ismax, imax;
   } cases[] = {
-      {10, false, 1, 11},  // the first sample below its predecessor
-      {6, false, 1, 7},
-      {10, true, 0, -1},   // a zero difference: not a maximum, imax untouched
-      {25, false, 0, -1},  // still rising at i + 10
+      {10, false, 1, 11},                     // the first sample below its predecessor
+      {6, false, 1, 7},   {10, true, 0, -1},  // a zero difference: not a maximum, imax untouched
+      {25, false, 0, -1},                     // still rising at i + 10
       {24, false, 1, 25},
   };
   for (const Case& c : cases) {

@@ -166,7 +166,8 @@ void check_properties(const Matrix& a, const Eigen& r, double tol) {
     for (int l = 0; l <= k; ++l) {
       double dot = 0.0;
       for (int i = 0; i < n; ++i) dot += r.vectors[k][i] * r.vectors[l][i];
-      EXPECT_NEAR(dot, k == l ? 1.0 : 0.0, tol) << r.solver << " vectors " << k + 1 << ", " << l + 1 << ", n = " << n;
+      EXPECT_NEAR(dot, k == l ? 1.0 : 0.0, tol)
+          << r.solver << " vectors " << k + 1 << ", " << l + 1 << ", n = " << n;
     }
   }
 }
@@ -176,8 +177,8 @@ void check_properties(const Matrix& a, const Eigen& r, double tol) {
 void check_agreement(const Eigen& ref, const Eigen& other, double tol) {
   const int n = static_cast<int>(ref.values.size());
   for (int k = 0; k < n; ++k) {
-    EXPECT_NEAR(ref.values[k], other.values[k], tol) << ref.solver << " / " << other.solver << " value " << k + 1
-                                                     << ", n = " << n;
+    EXPECT_NEAR(ref.values[k], other.values[k], tol)
+        << ref.solver << " / " << other.solver << " value " << k + 1 << ", n = " << n;
     double gap = 1e300;
     if (k > 0) gap = std::min(gap, ref.values[k] - ref.values[k - 1]);
     if (k + 1 < n) gap = std::min(gap, ref.values[k + 1] - ref.values[k]);
@@ -213,8 +214,7 @@ Eigen unscaled(Eigen r, double s) {
 TEST(EigenAgreement, EveryScaleGivesTheScaledEigenvaluesOfTheReference) {
   // Reference eigenvalues by 40-digit arithmetic (mpmath eigsy)
   const Matrix a = {{2.0, 1.0, 0.5}, {1.0, 2.0, 0.3}, {0.5, 0.3, 1.0}};
-  const double reference[] = {0.7696849425259687428586765, 1.080797256273151616665141,
-                              3.149517801200879640476182};
+  const double reference[] = {0.7696849425259687428586765, 1.080797256273151616665141, 3.149517801200879640476182};
   for (double s : scales) {
     const Matrix b = scaled(a, s);
     for (const Eigen& r : {by_hdiag(b), by_calljacobi(b), by_givens(b), by_ewevge(b)}) {
@@ -285,9 +285,10 @@ TEST(EigenAgreement, RepeatedEigenvalues) {
 
 TEST(EigenAgreement, DiagonalAndIdentityMatrices) {
   // Already diagonal, with a repeated value: every solver must still return a full basis
-  for (const Matrix& a : {Matrix{{3.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 2.0}},
-                          Matrix{{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}},
-                          Matrix{{2.0, 0.0, 0.0, 0.0}, {0.0, -1.0, 0.0, 0.0}, {0.0, 0.0, 2.0, 0.0}, {0.0, 0.0, 0.0, -1.0}}}) {
+  for (const Matrix& a :
+       {Matrix{{3.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 2.0}},
+        Matrix{{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}},
+        Matrix{{2.0, 0.0, 0.0, 0.0}, {0.0, -1.0, 0.0, 0.0}, {0.0, 0.0, 2.0, 0.0}, {0.0, 0.0, 0.0, -1.0}}}) {
     for (const Eigen& r : {by_hdiag(a), by_calljacobi(a), by_givens(a), by_ewevge(a)}) check_properties(a, r, 1e-12);
   }
 }

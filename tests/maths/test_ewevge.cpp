@@ -262,9 +262,9 @@ TEST(Backtr, SolvesWithTheTransposedFactorInPlaceOrNot) {
 TEST(Sortvc, OrdersValuesWithColumnsAndCompanions) {
   struct Case {
     int iord, ivec;
-    std::vector<double> d;      // after
-    std::vector<int> columns;   // original column at each position, 0: columns not moved
-    std::vector<double> aux;    // after
+    std::vector<double> d;     // after
+    std::vector<int> columns;  // original column at each position, 0: columns not moved
+    std::vector<double> aux;   // after
   };
   const Case cases[] = {
       {-1, 1, {1.0, 2.0, 2.0, 3.0}, {3, 2, 4, 1}, {10, 20, 30, 40}},

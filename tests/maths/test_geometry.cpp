@@ -64,8 +64,8 @@ TEST(Rotations, SensesOfTheNamedAxisRotations) {
     const char* axis;
     std::array<double, 3> from, to;
   } cases[] = {
-      {"Z", {1, 0, 0}, {0, 1, 0}}, {"X", {0, 1, 0}, {0, 0, 1}}, {"Y", {0, 0, 1}, {1, 0, 0}},
-      {"Z", {0, 0, 2}, {0, 0, 2}}, {"z", {1, 0, 0}, {0, 1, 0}}, {"x", {0, 1, 0}, {0, 0, 1}},
+      {"Z", {1, 0, 0}, {0, 1, 0}}, {"X", {0, 1, 0}, {0, 0, 1}},    {"Y", {0, 0, 1}, {1, 0, 0}},
+      {"Z", {0, 0, 2}, {0, 0, 2}}, {"z", {1, 0, 0}, {0, 1, 0}},    {"x", {0, 1, 0}, {0, 0, 1}},
       {"y", {0, 0, 1}, {1, 0, 0}}, {"zed", {1, 2, 3}, {-2, 1, 3}},
   };
   for (const Case& c : cases) {
@@ -216,13 +216,14 @@ TEST(Rotations, ReportLines) {
   rotationaxis1(true, 6, "X", 1234.5, 0, x, y, z);
   Array<double> v("v", 3);
   rotationaxisv(true, 6, "Y", -0.04, v);
-  EXPECT_EQ(console.text(), "Rotation by  90.0\xC2\xB0   \n"
-                            "Rotation by  -7.2\xC2\xB0   \n"
-                            "Rotation of atoms     1 -     1 by   10.0\xC2\xB0    -20.5\xC2\xB0     90.0\xC2\xB0   \n"
-                            "Rotation around Z axis by  45.0\xC2\xB0   \n"
-                            "Rotation around z axis by  45.0\xC2\xB0   \n"
-                            "Rotation around X axis by *****\xC2\xB0   \n"
-                            "Rotation around Y axis by  -0.0\xC2\xB0   \n");
+  EXPECT_EQ(console.text(),
+            "Rotation by  90.0\xC2\xB0   \n"
+            "Rotation by  -7.2\xC2\xB0   \n"
+            "Rotation of atoms     1 -     1 by   10.0\xC2\xB0    -20.5\xC2\xB0     90.0\xC2\xB0   \n"
+            "Rotation around Z axis by  45.0\xC2\xB0   \n"
+            "Rotation around z axis by  45.0\xC2\xB0   \n"
+            "Rotation around X axis by *****\xC2\xB0   \n"
+            "Rotation around Y axis by  -0.0\xC2\xB0   \n");
 }
 
 TEST(Rotations, ReportLineOnAFileUnit) {
@@ -342,12 +343,11 @@ TEST(Planes, SignedDistanceAndSideTest) {
     double z1, z2;
     bool expected;
   } cases[] = {
-      {3.0, 1.0, true},   // opposite sides
-      {3.0, 2.0, true},   // tested point on the plane
-      {2.0, 5.0, true},   // reference point on the plane
-      {2.1, 5.0, true},   // reference within 0.2, same side
-      {1.9, 0.0, true},
-      {2.3, 5.0, false},  // 0.3 away, same side
+      {3.0, 1.0, true},                      // opposite sides
+      {3.0, 2.0, true},                      // tested point on the plane
+      {2.0, 5.0, true},                      // reference point on the plane
+      {2.1, 5.0, true},                      // reference within 0.2, same side
+      {1.9, 0.0, true},  {2.3, 5.0, false},  // 0.3 away, same side
       {1.7, 0.0, false},
   };
   for (const Case& c : cases)
@@ -376,7 +376,8 @@ TEST(Planes, MeanPlaneOfASquareAndOfATiltedCloud) {
   EXPECT_NEAR(b, -1.0 / 3.0, 1e-9);
   EXPECT_NEAR(c, 2.0 / 3.0, 1e-9);
   EXPECT_NEAR(d, -1.0, 1e-9);
-  for (int k = 1; k <= 7; ++k) EXPECT_NEAR(distpt2plan(a, b, c, d, tilted.x(k), tilted.y(k), tilted.z(k)), 0.0, 1e-9);
+  for (int k = 1; k <= 7; ++k)
+    EXPECT_NEAR(distpt2plan(a, b, c, d, tilted.x(k), tilted.y(k), tilted.z(k)), 0.0, 1e-9);
 
   // Only points 1..n count; n beyond the arrays stops.
   Points extra{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {9, 9, 9}};

@@ -192,13 +192,13 @@ TEST(Givens, EqualRootsGetOrthonormalVectors) {
     std::vector<double> rows;
   };
   const Case cases[] = {
-      {2, {1, 0, 1}},                            // identity
-      {3, {1, 1, 1, 1, 1, 1}},                   // all ones: 0, 0, 3
-      {3, {2, 0, 0, 2, 0, 2}},                   // 2 I
-      {2, {0, 0, 0}},                            // zero matrix
-      {3, {0, 0, 0, 0, 0, 0}},                   // zero matrix
-      {4, {2, 0, 0, 2, 0, 0, 0, 0, 0, 2}},       // 0, 0, 0, 4 with decoupled zero rows
-      {4, {1, 0, 0, 0, 2, 0, 0, 1, 0, 2}},       // 1, 1, 2, 2
+      {2, {1, 0, 1}},                       // identity
+      {3, {1, 1, 1, 1, 1, 1}},              // all ones: 0, 0, 3
+      {3, {2, 0, 0, 2, 0, 2}},              // 2 I
+      {2, {0, 0, 0}},                       // zero matrix
+      {3, {0, 0, 0, 0, 0, 0}},              // zero matrix
+      {4, {2, 0, 0, 2, 0, 0, 0, 0, 0, 2}},  // 0, 0, 0, 4 with decoupled zero rows
+      {4, {1, 0, 0, 0, 2, 0, 0, 1, 0, 2}},  // 1, 1, 2, 2
   };
   for (const Case& c : cases) {
     const Result r = solve(c.rows, c.n, c.n, c.n);

@@ -87,7 +87,7 @@ TEST(Findinv, TimesTheMatrixGivesTheIdentity) {
     Array<double, 2> a("matrix", n, n);
     for (double& v : a) v = u(gen);
     for (int k = 1; k <= n; ++k) a(k, k) += 2.0;  // well conditioned
-    if (n >= 3) a(1, 1) = 0.0;                     // and a zero first pivot
+    if (n >= 3) a(1, 1) = 0.0;                    // and a zero first pivot
     Array<double, 2> inv("inverse", n, n), left("p", n, n), right("p", n, n);
     int errorflag = 1;
     findinv(a, inv, n, errorflag);
@@ -149,7 +149,8 @@ TEST(Findinv, SingularMatricesAreReported) {
     EXPECT_EQ(errorflag, -1);
     for (double v : inv) EXPECT_EQ(v, 0.0);
   }
-  EXPECT_EQ(console.text(), " Matrix is non - invertible\n Matrix is non - invertible\n Matrix is non - invertible\n");
+  EXPECT_EQ(console.text(),
+            " Matrix is non - invertible\n Matrix is non - invertible\n Matrix is non - invertible\n");
 }
 
 TEST(Findinv, OrderZeroAndShortArrays) {

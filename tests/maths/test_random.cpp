@@ -135,9 +135,11 @@ TEST(Ranges, IspreadStaysInRangesOfAnySize) {
   };
   constexpr int top = std::numeric_limits<int>::max();
   constexpr int bottom = std::numeric_limits<int>::min();
+  // clang-format off
   const Case cases[] = {{16777217, 16777219}, {16777216, 16777216}, {33554431, 33554433},
                         {1 << 30, (1 << 30) + 5}, {top - 2, top}, {top, top},
                         {0, top}, {bottom, top}, {bottom, bottom + 2}, {-16777219, -16777217}};
+  // clang-format on
   seed_platform(51);
   for (const Case& c : cases) {
     ConsoleCapture console;
@@ -157,8 +159,9 @@ TEST(Ranges, IspreadNeverPassesMmax) {
   ConsoleCapture console;
   EXPECT_EQ(ispread(0, 5, 3), 3);
   EXPECT_EQ(ispread(0, 4, 3), 3);
-  EXPECT_EQ(console.text(), " pas de chance, ispread > mmax (cf toolbox_maths)\n"
-                            " pas de chance, ispread > mmax (cf toolbox_maths)\n");
+  EXPECT_EQ(console.text(),
+            " pas de chance, ispread > mmax (cf toolbox_maths)\n"
+            " pas de chance, ispread > mmax (cf toolbox_maths)\n");
   EXPECT_EQ(ispread(0, 7, 7), 7);
 }
 

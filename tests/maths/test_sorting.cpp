@@ -78,8 +78,7 @@ TEST(Odorder, AgreesWithStableSortOnRandomLists) {
     std::iota(list.begin(), list.end(), 1);
     std::shuffle(list.begin(), list.end(), gen);
     std::vector<int> expected = list;
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](int a, int b) { return words[a - 1] < words[b - 1]; });
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) { return words[a - 1] < words[b - 1]; });
     Array<std::string> names = keys(words);
     Array<int> l = ints(list);
     odorder(n, names, l);

@@ -41,8 +41,9 @@ std::vector<double> across(double lo, double hi, int count = 41) {
 // --- splinenew / ispline -------------------------------------------------------------------
 
 TEST(Fmm, ReproducesACubicBetweenTheEndPoints) {
-  for (const auto& abscissae : {std::vector<double>{0.0, 0.7, 1.5, 3.0}, std::vector<double>{0.0, 0.7, 1.5, 2.2, 3.0},
-                                std::vector<double>{-1.0, -0.2, 0.0, 0.9, 1.3, 2.0, 3.5}}) {
+  for (const auto& abscissae :
+       {std::vector<double>{0.0, 0.7, 1.5, 3.0}, std::vector<double>{0.0, 0.7, 1.5, 2.2, 3.0},
+        std::vector<double>{-1.0, -0.2, 0.0, 0.9, 1.3, 2.0, 3.5}}) {
     const int n = static_cast<int>(abscissae.size());
     const auto x = array(abscissae, "x");
     const auto y = map(x, cubic, "y");
@@ -108,7 +109,8 @@ TEST(BuildSpline, ClampedWithTheTrueSlopesReproducesACubic) {
 
 TEST(BuildSpline, NaturalEndsAboveTheThreshold) {
   const auto x = array({0.0, 0.5, 1.7, 2.0, 3.1, 4.0, 5.5}, "x");
-  const auto y = map(x, [](double v) { return std::sin(v); }, "y");
+  const auto y = map(
+      x, [](double v) { return std::sin(v); }, "y");
   Array<double> natural("y2", 7), clamped("y2", 7), mixed("y2", 7);
   buildspline(x, y, 7, 1e30, 1e30, natural);
   EXPECT_EQ(natural(1), 0.0);
@@ -125,7 +127,8 @@ TEST(BuildSpline, NaturalEndsAboveTheThreshold) {
 
 TEST(BuildSpline, ALineIsReproducedByTheNaturalSpline) {
   const auto x = array({0.0, 0.25, 1.0, 1.5, 3.0}, "x");
-  const auto y = map(x, [](double v) { return 3.0 * v - 2.0; }, "y");
+  const auto y = map(
+      x, [](double v) { return 3.0 * v - 2.0; }, "y");
   Array<double> y2("y2", 5);
   buildspline(x, y, 5, 1e30, 1e30, y2);
   for (int k = 1; k <= 5; ++k) EXPECT_NEAR(y2(k), 0.0, 1e-14);
@@ -164,7 +167,8 @@ TEST(Spline, AZeroWidthIntervalIsReportedOncePerCall) {
 
 TEST(NaturalSpline, AgreesWithTheNumericalRecipesNaturalSpline) {
   const auto x = array({0.0, 0.5, 1.7, 2.0, 3.1, 4.0, 5.5}, "valx");
-  const auto y = map(x, [](double v) { return std::sin(v); }, "valy");
+  const auto y = map(
+      x, [](double v) { return std::sin(v); }, "valy");
   Array<double> taby2("taby2", 7), y2("y2", 7);
   spli(7, x, y, taby2);
   buildspline(x, y, 7, 1e30, 1e30, y2);
@@ -192,7 +196,8 @@ TEST(NaturalSpline, FewPointsGiveZerosAndALineGivesZeros) {
     for (int k = 1; k <= n; ++k) EXPECT_EQ(taby2(k), 0.0) << n;
   }
   const auto x = array({0.0, 0.5, 1.25, 2.0, 4.0}, "valx");
-  const auto y = map(x, [](double v) { return 2.0 * v + 1.0; }, "valy");
+  const auto y = map(
+      x, [](double v) { return 2.0 * v + 1.0; }, "valy");
   Array<double> taby2("taby2", 5);
   spli(5, x, y, taby2);
   for (int k = 1; k <= 5; ++k) EXPECT_EQ(taby2(k), 0.0);

@@ -30,7 +30,8 @@ class Values {
       case 0:
       case 1: {  // any finite bit pattern
         double v;
-        do v = std::bit_cast<double>(rng_()); while (!std::isfinite(v));
+        do v = std::bit_cast<double>(rng_());
+        while (!std::isfinite(v));
         return v;
       }
       case 2: {  // subnormal

@@ -125,7 +125,8 @@ TEST(FreeForm, DoublesReadOnAfterTheQuickStart) {
   for (const Case& c : cases) {
     double x = u, y = u, z = u;
     MemoryRecords in(c.input);
-    const io_detail::InRef t[3] = {{io_detail::Kind::real8, &x}, {io_detail::Kind::real8, &y},
+    const io_detail::InRef t[3] = {{io_detail::Kind::real8, &x},
+                                   {io_detail::Kind::real8, &y},
                                    {io_detail::Kind::real8, &z}};
     EXPECT_TRUE(io_detail::read_list(in, t, false, std::source_location::current()).ok()) << c.input;
     EXPECT_EQ(x, c.x) << c.input;

@@ -136,7 +136,7 @@ inline std::int64_t parse_int(std::string_view s) {
 
 // The values of a W, N or F row as the engines take them (texts point into `storage`).
 inline std::vector<platform::io_detail::OutValue> out_values(const std::vector<std::string>& encoded,
-                                                               std::vector<std::string>& storage) {
+                                                             std::vector<std::string>& storage) {
   using platform::io_detail::Kind;
   std::vector<platform::io_detail::OutValue> v;
   storage.clear();

@@ -101,7 +101,8 @@ TEST(LayoutWrite, BadLayoutsStopQuotingTheLayout) {
 TEST(LayoutWrite, NoDecimalsInAnExponentFieldIsRefusedOnOutput) {
   std::string t(20, ' ');
   EXPECT_STOP(write_fmt(t, "(e10.0)", 1.5), 2, "Bad layout \"(e10.0)\": E needs at least one decimal on output");
-  EXPECT_STOP(write_fmt(t, "(i2,d3.0)", 1, 1.5), 2, "Bad layout \"(i2,d3.0)\": D needs at least one decimal on output");
+  EXPECT_STOP(write_fmt(t, "(i2,d3.0)", 1, 1.5), 2,
+              "Bad layout \"(i2,d3.0)\": D needs at least one decimal on output");
   write_fmt(t, "(i2,d3.0)", 1);  // the statement ends before the field: nothing is refused
   EXPECT_EQ(t, " 1                  ");
   double x = 0;

@@ -103,8 +103,8 @@ TEST(NumberFormat, DirectReadingOfPlainFieldsMatchesTheGeneralReader) {
       ADD_FAILURE() << "'" << text << "' read differently (single " << single << ", layout " << in_layout << ")";
     }
   }
-  for (const char* text : {"-inf", "-nan", "nan(1)", "1e400", "-1e-400", "1e39", ".5", "-.5", "5.", "1.5e",
-                           "1.5e+", "0.1000000000000000055511151231257827", "4.9406564584124654E-324", "-0.0"}) {
+  for (const char* text : {"-inf", "-nan", "nan(1)", "1e400", "-1e-400", "1e39", ".5", "-.5", "5.", "1.5e", "1.5e+",
+                           "0.1000000000000000055511151231257827", "4.9406564584124654E-324", "-0.0"}) {
     for (const bool single : {false, true}) {
       for (const bool in_layout : {false, true})
         EXPECT_TRUE(format_differential::parse_agrees(text, 2, single, in_layout)) << text;

@@ -65,9 +65,20 @@ struct PassOverTest : testing::Test {
 // Records of the kinds a PROCAR holds, and others: blank, tabs, carriage returns.
 std::string random_text(std::mt19937& random, int records, bool final_line_end) {
   const std::vector<std::string> kinds = {
-      "band   1 # energy  -1.5 # occ.  1.0", "  k-point    2 :    0.1 0.1 0.1", "# of k-points: 3",
-      "  1  0.101  0.102  0.103  0.104  0.105  0.106  0.107  0.108  0.109  0.945", "", " ", "\t \t", "\r",
-      " \tband 2", "tot  0.3", "ion      s     py", "bk", "#", "k"};
+      "band   1 # energy  -1.5 # occ.  1.0",
+      "  k-point    2 :    0.1 0.1 0.1",
+      "# of k-points: 3",
+      "  1  0.101  0.102  0.103  0.104  0.105  0.106  0.107  0.108  0.109  0.945",
+      "",
+      " ",
+      "\t \t",
+      "\r",
+      " \tband 2",
+      "tot  0.3",
+      "ion      s     py",
+      "bk",
+      "#",
+      "k"};
   std::string t;
   for (int r = 0; r < records; ++r) {
     t += kinds[random() % kinds.size()];
@@ -80,7 +91,8 @@ TEST_F(PassOverTest, SameAsRecordByRecord) {
   std::mt19937 random(20261216);
   for (int trial = 0; trial < 60; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
-    compare(random_text(random, 1 + static_cast<int>(random() % 200), trial % 3 != 0), static_cast<std::uint32_t>(random()));
+    compare(random_text(random, 1 + static_cast<int>(random() % 200), trial % 3 != 0),
+            static_cast<std::uint32_t>(random()));
   }
 }
 

@@ -43,17 +43,16 @@ TEST_P(StopStatus, ExitStatusMessageAndCleanup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, StopStatus,
-    testing::Values(
-        StopCase{"bounds", 2, "Index '1001' of dimension 1 of array 'x' above upper bound of 1000"},
-        StopCase{"length", 2, "dummy argument 'symbol' (3/4)"},
-        StopCase{"allocated", 2, "Attempting to allocate already allocated variable 'w'"},
-        StopCase{"allocation", 1, "Error allocating"},
-        StopCase{"open", 2, "Cannot open file 'missing.file' on unit 11: No such file or directory"},
-        StopCase{"read", 2, "End of file: the file is empty (unit 11, file 'empty.file')\n"},
-        StopCase{"nul", 2, "Runtime error: Bad value 'a\\0b' (unit 11, file 'x', line 3)\n"},
-        StopCase{"full", 2, "Cannot write to unit 21, file '/dev/full': No space left on device\n",
-                 "platform/units.cpp"},
-        StopCase{"stop", platform::exit_after_message, ""}),
+    testing::Values(StopCase{"bounds", 2, "Index '1001' of dimension 1 of array 'x' above upper bound of 1000"},
+                    StopCase{"length", 2, "dummy argument 'symbol' (3/4)"},
+                    StopCase{"allocated", 2, "Attempting to allocate already allocated variable 'w'"},
+                    StopCase{"allocation", 1, "Error allocating"},
+                    StopCase{"open", 2, "Cannot open file 'missing.file' on unit 11: No such file or directory"},
+                    StopCase{"read", 2, "End of file: the file is empty (unit 11, file 'empty.file')\n"},
+                    StopCase{"nul", 2, "Runtime error: Bad value 'a\\0b' (unit 11, file 'x', line 3)\n"},
+                    StopCase{"full", 2, "Cannot write to unit 21, file '/dev/full': No space left on device\n",
+                             "platform/units.cpp"},
+                    StopCase{"stop", platform::exit_after_message, ""}),
     [](const testing::TestParamInfo<StopCase>& p) { return std::string(p.param.how); });
 
 TEST(Stops, ProgramStopPrintsItsMessageOnStandardOutputOnly) {
@@ -101,14 +100,12 @@ TEST(Stops, AMessageWithANulByteIsKeptWhole) {
 // The tool's own stops name its source file relative to the project too.
 TEST(Stops, TheToolNamesItsSourceFileInTheProject) {
   ScratchDir dir;
-  dir.write("CONTCAR",
-            "one atom\n 1.0\n 5 0 0\n 0 5 0\n 0 0 5\n H\n 1\nDirect\n 0.5 0.5 0.5\n");
+  dir.write("CONTCAR", "one atom\n 1.0\n 5 0 0\n 0 5 0\n 0 0 5\n H\n 1\nDirect\n 0.5 0.5 0.5\n");
   dir.write("SELECTCAR", "2 1.0\n");
   const auto result = run_process(HESSIANPICK_EXE, {}, dir.path());
   EXPECT_EQ(result.status, platform::exit_runtime) << result.err;
   EXPECT_NE(result.err.find("At line "), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find(" of file tools/hessianpick.cpp\nRuntime error: "), std::string::npos)
-      << result.err;
+  EXPECT_NE(result.err.find(" of file tools/hessianpick.cpp\nRuntime error: "), std::string::npos) << result.err;
 }
 
 TEST(Stops, NormalEndKeepsTheFile) {

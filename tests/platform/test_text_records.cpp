@@ -22,7 +22,8 @@ TEST(TextRecords, AWriteFillsTheWholeText) {
 
 TEST(TextRecords, WritingPastTheTextStops) {
   std::string t(4, ' ');
-  EXPECT_STOP(write_fmt(t, "(i5)", 12345), 2, "End of record: a record of 5 characters written into an internal file of length 4");
+  EXPECT_STOP(write_fmt(t, "(i5)", 12345), 2,
+              "End of record: a record of 5 characters written into an internal file of length 4");
   EXPECT_STOP(write_fmt(t, "(i2,/,i2)", 1, 2), 2, "End of record: a second record written into an internal file");
   EXPECT_STOP(write_fmt(t, "(2i2)", 1, 2, 3), 2, "End of record");
   EXPECT_STOP(write_free(t, 1), 2, "End of record");

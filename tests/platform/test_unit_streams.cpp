@@ -125,8 +125,7 @@ TEST_F(UnitStreams, AnEmptyFileIsNamedEmpty) {
   dir.write("b.txt", "\r\n");
   open_unit(unit, path("b.txt"), FileStatus::old);
   int n = 0;
-  EXPECT_STOP(read_free(unit, n), 2,
-              "End of file (unit 30, file '" + path("b.txt") + "', after line 1)");
+  EXPECT_STOP(read_free(unit, n), 2, "End of file (unit 30, file '" + path("b.txt") + "', after line 1)");
 }
 
 // A pipe holding `text`, its writing end closed: the reading end's /dev/fd path.
@@ -161,8 +160,7 @@ TEST_F(UnitStreams, APipeIsReadInSequence) {
   EXPECT_TRUE(read_free_status(unit, n).end_of_file());
   const std::string file = "unit 30, file '" + pipe.path() + "'";
   EXPECT_STOP(rewind_unit(unit), 2, "Cannot rewind " + file + ": the file is a pipe or a device");
-  EXPECT_STOP(backspace_unit(unit), 2,
-              "Cannot backspace " + file + ": the file is a pipe or a device");
+  EXPECT_STOP(backspace_unit(unit), 2, "Cannot backspace " + file + ": the file is a pipe or a device");
 }
 
 TEST_F(UnitStreams, APipeStepsBackOverOneRecordOnly) {
@@ -238,8 +236,7 @@ TEST_F(UnitStreams, CharacterDevices) {
   // A write that fails stops the run at the close, which leaves no unit behind to fail again.
   open_unit(unit, "/dev/full", FileStatus::unknown);
   write_free(unit, 1);
-  EXPECT_STOP(close_unit(unit), 2,
-              "Cannot write to unit 30, file '/dev/full': No space left on device");
+  EXPECT_STOP(close_unit(unit), 2, "Cannot write to unit 30, file '/dev/full': No space left on device");
   EXPECT_FALSE(unit_is_open(unit));
 }
 
@@ -256,15 +253,13 @@ TEST(PipedSelection, TheToolReadsItsSelectionFromAPipe) {
   const auto expected = test_support::run_process(HESSIANPICK_EXE, {}, from_file.path());
   ASSERT_EQ(expected.status, 0) << expected.err;
   FilledPipe pipe(selectcar);
-  const auto result =
-      test_support::run_process(HESSIANPICK_EXE, {"-V", pipe.path()}, from_pipe.path());
+  const auto result = test_support::run_process(HESSIANPICK_EXE, {"-V", pipe.path()}, from_pipe.path());
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(from_pipe.read("CONTCARv"), from_file.read("CONTCARv"));
   const std::string last = "CONTCARv file made from CONTCAR and ";
   EXPECT_NE(result.out.find(last + pipe.path() + " files."), std::string::npos) << result.out;
-  EXPECT_EQ(result.out.substr(0, result.out.find(last)),
-            expected.out.substr(0, expected.out.find(last)));
+  EXPECT_EQ(result.out.substr(0, result.out.find(last)), expected.out.substr(0, expected.out.find(last)));
 }
 
 // Standard input as a Windows file: the same records as from a unit opened by name.

@@ -84,7 +84,8 @@ TEST_F(UnitsTest, ManyRecordsRoundTrip) {
 // write in the middle of a long file.
 TEST_F(UnitsTest, LongFilesThroughTheReadingWindow) {
   std::string text;
-  for (int i = 1; i <= 300000; ++i) text += "record " + std::to_string(i) + (i % 1000 == 0 ? std::string(3000, ' ') : "") + "\n";
+  for (int i = 1; i <= 300000; ++i)
+    text += "record " + std::to_string(i) + (i % 1000 == 0 ? std::string(3000, ' ') : "") + "\n";
   dir.write("f.txt", text);
   open_unit(30, path("f.txt"), FileStatus::old);
   std::string word(6, ' ');
@@ -117,7 +118,8 @@ TEST_F(UnitsTest, LongRunsOfWritesThenStepsBackAndAWrite) {
     std::string expected;
     for (int i = 1; i <= 60000; ++i) {
       write_fmt(30, "(i6)", i);
-      if (i <= 60000 - steps_back) expected += std::string(6 - std::to_string(i).size(), ' ') + std::to_string(i) + "\n";
+      if (i <= 60000 - steps_back)
+        expected += std::string(6 - std::to_string(i).size(), ' ') + std::to_string(i) + "\n";
     }
     for (int k = 0; k < steps_back; ++k) backspace_unit(30);
     write_fmt(30, "(a)", "end");

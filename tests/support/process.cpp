@@ -58,13 +58,14 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
 }
 
 std::string unique_temp_path(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("hessianpick-" + std::to_string(getpid()) + "-" + name)).string();
+  return (std::filesystem::temp_directory_path() / ("hessianpick-" + std::to_string(getpid()) + "-" + name))
+      .string();
 }
 
 ScratchDir::ScratchDir() {
   std::random_device device;
-  path_ = std::filesystem::temp_directory_path() / ("hessianpick-test-" + std::to_string(getpid()) + "-" +
-                                                    std::to_string(device()));
+  path_ = std::filesystem::temp_directory_path() /
+          ("hessianpick-test-" + std::to_string(getpid()) + "-" + std::to_string(device()));
   std::filesystem::create_directories(path_);
 }
 

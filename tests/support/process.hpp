@@ -10,10 +10,10 @@
 namespace test_support {
 
 struct ProcessResult {
-  int status = -1;   // exit status, or -1 when the process did not exit normally
-  int signal = 0;    // the signal that ended it, if any
-  std::string out;   // standard output
-  std::string err;   // standard error
+  int status = -1;  // exit status, or -1 when the process did not exit normally
+  int signal = 0;   // the signal that ended it, if any
+  std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,

@@ -18,8 +18,6 @@ const std::string& samples_dir() {
   return dir;
 }
 
-std::string sample(const std::string& name) {
-  return samples_dir() + (name.starts_with('/') ? "" : "/") + name;
-}
+std::string sample(const std::string& name) { return samples_dir() + (name.starts_with('/') ? "" : "/") + name; }
 
 }  // namespace test_support

@@ -17,7 +17,7 @@ std::string sample(const std::string& name);
 
 }  // namespace test_support
 
-#define SKIP_WITHOUT_SAMPLES()                                                                   \
-  if (test_support::samples_dir().empty())                                                       \
-  GTEST_SKIP() << "sample files not found: set HESSIANPICK_SAMPLES_DIR or put shared/samples "   \
+#define SKIP_WITHOUT_SAMPLES()                                                                 \
+  if (test_support::samples_dir().empty())                                                     \
+  GTEST_SKIP() << "sample files not found: set HESSIANPICK_SAMPLES_DIR or put shared/samples " \
                   "beside the checkout"

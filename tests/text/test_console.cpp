@@ -25,8 +25,8 @@ TEST(PrintCentered, Widths) {
   for (const Case& c : {
            Case{99, "Hessianpick", std::string(44, ' ') + "Hessianpick\n"},
            Case{99, "Release 20190407", std::string(41, ' ') + "Release 20190407\n"},
-           Case{10, "123456789", "123456789\n"},           // one column to spare: no blank
-           Case{10, "ab  ", "   ab  \n"},                   // trailing blanks are part of the text
+           Case{10, "123456789", "123456789\n"},                       // one column to spare: no blank
+           Case{10, "ab  ", "   ab  \n"},                              // trailing blanks are part of the text
            Case{4, "longer than the line", "longer than the line\n"},  // never cut
            Case{5, "", "  \n"},
        })
@@ -45,19 +45,18 @@ TEST(PrintNc, RulesOf255PerLine) {
     int n;
     std::string lines;
   };
-  for (const Case& c : {Case{99, std::string(99, '=') + "\n"}, Case{255, std::string(255, '=') + "\n"},
-                        Case{256, std::string(255, '=') + "\n=\n"},
-                        Case{600, std::string(255, '=') + "\n" + std::string(255, '=') + "\n" + std::string(90, '=') + "\n"},
-                        Case{0, "\n"}, Case{-3, "\n"}}) {
+  for (const Case& c :
+       {Case{99, std::string(99, '=') + "\n"}, Case{255, std::string(255, '=') + "\n"},
+        Case{256, std::string(255, '=') + "\n=\n"},
+        Case{600, std::string(255, '=') + "\n" + std::string(255, '=') + "\n" + std::string(90, '=') + "\n"},
+        Case{0, "\n"}, Case{-3, "\n"}}) {
     platform::ConsoleCapture capture;
     printnc(c.n, "=*");  // only the first character counts
     EXPECT_EQ(capture.text(), c.lines) << c.n;
   }
 }
 
-TEST(PrintNc, EmptyCharacterStops) {
-  EXPECT_STOP(printncf(6, 3, ""), 2, "'c'");
-}
+TEST(PrintNc, EmptyCharacterStops) { EXPECT_STOP(printncf(6, 3, ""), 2, "'c'"); }
 
 TEST(Upcase, OnlyLettersAToZ) {
   EXPECT_EQ(upcase("direct_9 Ab z"), "DIRECT_9 AB Z");

@@ -47,13 +47,24 @@ TEST(C2r, KeepsTheResultsOfTextsThatAlwaysReadRight) {
 
 TEST(C2r, ReadsBlanksSignsAndEveryExponentForm) {
   const RealCase cases[] = {
-      {" 12", 12.0},        {"  -3.5  ", -3.5},     {"+7", 7.0},           {"+0.25", 0.25},
-      {"3.0e+2", 300.0},    {"1E3", 1000.0},        {"1e3", 1000.0},       {"1.5D2", 150.0},
-      {"1.5d-2", 1.5 * std::pow(10.0, -2.0)},       {"-0.2500000000D+01", -2.5},
+      {" 12", 12.0},
+      {"  -3.5  ", -3.5},
+      {"+7", 7.0},
+      {"+0.25", 0.25},
+      {"3.0e+2", 300.0},
+      {"1E3", 1000.0},
+      {"1e3", 1000.0},
+      {"1.5D2", 150.0},
+      {"1.5d-2", 1.5 * std::pow(10.0, -2.0)},
+      {"-0.2500000000D+01", -2.5},
       {"0.100-100", 0.1 * std::pow(10.0, -100.0)},  // three-digit exponent without its letter
-      {"0.100+101", 0.1 * std::pow(10.0, 101.0)},   {"7e0", 7.0},
-      {"", 0.0},            {"    ", 0.0},          {".", 0.0},            {"+", 0.0},
-      {"1e-400", 0.0},      // below the smallest double: zero, as the formatted reading gives
+      {"0.100+101", 0.1 * std::pow(10.0, 101.0)},
+      {"7e0", 7.0},
+      {"", 0.0},
+      {"    ", 0.0},
+      {".", 0.0},
+      {"+", 0.0},
+      {"1e-400", 0.0},  // below the smallest double: zero, as the formatted reading gives
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c2r(c.text), c.value) << '"' << c.text << '"';
@@ -70,8 +81,8 @@ TEST(C2r, LoneMinusIsNegativeZero) {
 }
 
 TEST(C2r, TextThatWritesNoNumberStopsQuotingIt) {
-  for (const char* text : {"1+2x", "1.2.3", "abc", "1e", "1e-", "e5", "1 2", "--1", "1,5", "0x10", "nan",
-                           "inf", "1.0E+3a", "l.5"}) {
+  for (const char* text :
+       {"1+2x", "1.2.3", "abc", "1e", "1e-", "e5", "1 2", "--1", "1,5", "0x10", "nan", "inf", "1.0E+3a", "l.5"}) {
     EXPECT_STOP(c2r(text), 2, "c2r: the text '" + std::string(text) + "' is not a real number");
     EXPECT_STOP(c2f(text), 2, "c2f: the text '" + std::string(text) + "'");
   }
@@ -89,12 +100,26 @@ TEST(C2i, ReadsSignedIntegersWithBlanksAndExponents) {
     const char* text;
     int value;
   } cases[] = {
-      {"7", 7},           {"-42", -42},       {"42   ", 42},   {" 12", 12},       {"+7", 7},
-      {"  +1 ", 1},       {"0", 0},           {"-0", 0},       {"2147483647", INT_MAX},
+      {"7", 7},
+      {"-42", -42},
+      {"42   ", 42},
+      {" 12", 12},
+      {"+7", 7},
+      {"  +1 ", 1},
+      {"0", 0},
+      {"-0", 0},
+      {"2147483647", INT_MAX},
       {"-2147483648", INT_MIN},
       // exponent forms: a negative exponent divides, toward zero
-      {"12E2", 1200},     {"12e2", 1200},     {"12e+2", 1200}, {"1234e-2", 12},   {"1234E-5", 0},
-      {"-15e-1", -1},     {"3E0000000000002", 300},           {"5e-99999999999", 0}, {"0e99999", 0},
+      {"12E2", 1200},
+      {"12e2", 1200},
+      {"12e+2", 1200},
+      {"1234e-2", 12},
+      {"1234E-5", 0},
+      {"-15e-1", -1},
+      {"3E0000000000002", 300},
+      {"5e-99999999999", 0},
+      {"0e99999", 0},
       {"2D1", 20},
   };
   for (const auto& c : cases) EXPECT_EQ(c2i(c.text), c.value) << '"' << c.text << '"';
@@ -106,8 +131,8 @@ TEST(C2i, TextThatWritesNoIntegerStopsQuotingIt) {
 }
 
 TEST(C2i, OverflowIsAStopNotAWrap) {
-  for (const char* text : {"2147483648", "-2147483649", "4294967296", "99999999999999999999999", "7e99999",
-                           "3e9", "-3e9"})
+  for (const char* text :
+       {"2147483648", "-2147483649", "4294967296", "99999999999999999999999", "7e99999", "3e9", "-3e9"})
     EXPECT_STOP(c2i(text), 2, "beyond the range of a 4-byte integer");
 }
 
@@ -116,7 +141,7 @@ TEST(C2l, TrueForLeadingTOrTheTwoDottedSpellings) {
     const char* text;
     bool value;
   } cases[] = {
-      {"T     ", true},  {"t     ", true},  {"true  ", true},  {".true.", true}, {".TRUE.", true},
+      {"T     ", true},  {"t     ", true},  {"true  ", true},  {".true.", true},  {".TRUE.", true},
       {".True.", false}, {"F     ", false}, {"      ", false}, {"yes   ", false},
   };
   for (const auto& c : cases) EXPECT_EQ(c2l(c.text), c.value) << '"' << c.text << '"';
@@ -132,10 +157,8 @@ TEST(I2c, ZeroPaddedDigitsAndAsterisksOutsideTheDomain) {
     int n, i;
     const char* text;
   } cases[] = {
-      {3, 7, "007"},     {6, 1234, "001234"}, {1, 0, "0"},   {2, 99, "99"},
-      {0, 5, ""},        {-1, 5, ""},
-      {2, 100, "**"},    {3, -1, "***"},      {1, INT_MIN, "*"},
-      {12, INT_MAX, "002147483647"},
+      {3, 7, "007"}, {6, 1234, "001234"}, {1, 0, "0"},    {2, 99, "99"},     {0, 5, ""},
+      {-1, 5, ""},   {2, 100, "**"},      {3, -1, "***"}, {1, INT_MIN, "*"}, {12, INT_MAX, "002147483647"},
   };
   for (const auto& c : cases) EXPECT_EQ(i2c(c.n, c.i), c.text) << c.n << ", " << c.i;
 }
@@ -157,8 +180,8 @@ TEST(I2csub, WritesOnlyTheFirstCharactersWithinThree) {
     const char* before;
     const char* after;
   } cases[] = {
-      {2, 7, "abcdef", "07cdef"}, {3, 12, "abc", "012"}, {0, 7, "abc", "abc"},  {-2, 7, "abc", "abc"},
-      {5, 42, "abcdef", "000def"},  // beyond 3 characters nothing is written
+      {2, 7, "abcdef", "07cdef"}, {3, 12, "abc", "012"},       {0, 7, "abc", "abc"},
+      {-2, 7, "abc", "abc"},      {5, 42, "abcdef", "000def"},  // beyond 3 characters nothing is written
       {2, 123, "abc", "**c"},
   };
   for (const auto& c : cases) {
@@ -177,7 +200,9 @@ TEST(RmAccent, FoldsFrenchLettersAndPadsTheEnd) {
             "AACEEEIIUU" + std::string(10, ' '));
   EXPECT_EQ(rm_accent("\xC3\xA2\xC3\xA7\xC3\xAA\xC3\xAB\xC3\xAE\xC3\xAF\xC3\xBB\xC3\xBC"),
             "aceeiiuu" + std::string(8, ' '));
-  EXPECT_EQ(rm_accent("ma\xC3\xB1" "ana"), "ma#ana ");  // ñ is not in the table
+  EXPECT_EQ(rm_accent("ma\xC3\xB1"
+                      "ana"),
+            "ma#ana ");                   // ñ is not in the table
   EXPECT_EQ(rm_accent("a\xC3 "), "a# ");  // half a character before a trailing blank
   EXPECT_EQ(rm_accent("plain ascii  "), "plain ascii  ");
   EXPECT_EQ(rm_accent(""), "");

@@ -23,11 +23,11 @@ TEST(FixedColumns, ColumnsAndTheirValues) {
       {"122121  0  0", 4, 3, "121", "121"},
       {"  8  7  0", 1, 3, "  8", "8"},
       {"  8  7", 4, 3, "  7", "7"},
-      {"  8  7", 5, 3, " 7", "7"},    // cut at the end of the record
-      {"  8  7", 7, 3, "", ""},       // wholly beyond it
+      {"  8  7", 5, 3, " 7", "7"},  // cut at the end of the record
+      {"  8  7", 7, 3, "", ""},     // wholly beyond it
       {"  8  7", 99, 3, "", ""},
       {"", 1, 3, "", ""},
-      {"   \t  x", 1, 3, "   ", ""},  // blank columns hold no value
+      {"   \t  x", 1, 3, "   ", ""},    // blank columns hold no value
       {" 1 2 ", 1, 5, " 1 2 ", "1 2"},  // blanks inside a value stay
       {"\t-1.5\r", 1, 10, "\t-1.5\r", "-1.5"},
   };

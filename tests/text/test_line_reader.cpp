@@ -78,9 +78,18 @@ TEST(ParseInt, WholeFieldsWithinRange) {
     std::optional<int> value;
   };
   const Case cases[] = {
-      {"0", 0},           {"+12", 12},           {"-7", -7},           {"2147483647", 2147483647},
-      {"", std::nullopt}, {"1.0", std::nullopt}, {"1e3", std::nullopt}, {"2147483648", std::nullopt},
-      {"++1", std::nullopt}, {"nan", std::nullopt}, {"12a", std::nullopt}, {"***", std::nullopt},
+      {"0", 0},
+      {"+12", 12},
+      {"-7", -7},
+      {"2147483647", 2147483647},
+      {"", std::nullopt},
+      {"1.0", std::nullopt},
+      {"1e3", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"++1", std::nullopt},
+      {"nan", std::nullopt},
+      {"12a", std::nullopt},
+      {"***", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);

@@ -149,12 +149,12 @@ std::string read_poscargen_values(const fs::path&) {
   Array<std::string> symbdif("symbdif", 10);
   symbdif.fill("    ");
   platform::ConsoleCapture console;
-  toolbox_molecules::read_poscargen(6, unit, scale, a1, a2, a3, title, nat, symbat, xx, yy, zz, seldyn,
-                                    optseldyn, direct, nsp, nsymbdif, symbdif);
+  toolbox_molecules::read_poscargen(6, unit, scale, a1, a2, a3, title, nat, symbat, xx, yy, zz, seldyn, optseldyn,
+                                    direct, nsp, nsymbdif, symbdif);
   platform::close_unit(unit);
   Values v;
-  v << scale << a1 << a2 << a3 << title << nat << symbat << xx << yy << zz << seldyn << optseldyn
-    << direct << nsp << nsymbdif << symbdif;
+  v << scale << a1 << a2 << a3 << title << nat << symbat << xx << yy << zz << seldyn << optseldyn << direct << nsp
+    << nsymbdif << symbdif;
   return v.text() + console.text();
 }
 
@@ -243,8 +243,8 @@ std::string read_basis_values(const fs::path&) {
   v << nbs;
   for (int k = 1; k <= nbs; ++k) {
     const auto& b = bset(k);
-    v << b.symbg << b.exg << b.coefg << b.ncong << b.ntypg << b.iword2g << b.iword3g << b.nshellg
-      << b.nprimg << b.nbfg;
+    v << b.symbg << b.exg << b.coefg << b.ncong << b.ntypg << b.iword2g << b.iword3g << b.nshellg << b.nprimg
+      << b.nbfg;
   }
   return v.text() + console.text();
 }
@@ -275,8 +275,7 @@ std::string read_procar_values(const fs::path&) {
   Array<double, 2> epsmo("epsmo", 1, 2), occmo("occmo", 1, 2);
   int nkpts = 0, nbands = 0, nions = 0;
   platform::ConsoleCapture console;
-  toolbox_molecules::read_procar("PROCAR", unit, c2mo, epsmo, occmo, 1, false, nkpts, nbands,
-                                 nions);
+  toolbox_molecules::read_procar("PROCAR", unit, c2mo, epsmo, occmo, 1, false, nkpts, nbands, nions);
   Values v;
   v << nkpts << nbands << nions << c2mo << epsmo << occmo;
   return v.text() + console.text();
@@ -424,18 +423,60 @@ struct Reader {
 
 const std::vector<Reader>& readers() {
   static const std::vector<Reader> table = {
-      {"read_poscar", [] { return Files{{"POSCAR", poscar}}; }, read_poscar_values},
-      {"read_poscargen", [] { return Files{{"POSCAR", poscar}}; }, read_poscargen_values},
-      {"readxyz and readxyza", [] { return Files{{"water.xyz", xyz}}; }, read_xyz_values},
-      {"read_mol_v2000", [] { return Files{{"hydroxide.mol", mol}}; }, read_mol_values},
-      {"read_basisset", [] { return Files{{"library.gbs", basis_library}}; }, read_basis_values},
-      {"read_procar", [] { return Files{{"PROCAR", procar}}; }, read_procar_values},
-      {"read_eigenval", [] { return Files{{"EIGENVAL", eigenval}}; }, read_eigenval_values},
-      {"read_proout", [] { return Files{{"PROOUT.1", proout_text()}}; }, read_proout_values},
-      {"rw_mosvasp", [] { return Files{{"MOsVASP.dat", mosvasp_text()}}; }, read_mosvasp_values},
-      {"identification", [] { return Files{{"labelled.txt", labelled}}; },
+      {"read_poscar",
+       [] {
+         return Files{{"POSCAR", poscar}};
+       },
+       read_poscar_values},
+      {"read_poscargen",
+       [] {
+         return Files{{"POSCAR", poscar}};
+       },
+       read_poscargen_values},
+      {"readxyz and readxyza",
+       [] {
+         return Files{{"water.xyz", xyz}};
+       },
+       read_xyz_values},
+      {"read_mol_v2000",
+       [] {
+         return Files{{"hydroxide.mol", mol}};
+       },
+       read_mol_values},
+      {"read_basisset",
+       [] {
+         return Files{{"library.gbs", basis_library}};
+       },
+       read_basis_values},
+      {"read_procar",
+       [] {
+         return Files{{"PROCAR", procar}};
+       },
+       read_procar_values},
+      {"read_eigenval",
+       [] {
+         return Files{{"EIGENVAL", eigenval}};
+       },
+       read_eigenval_values},
+      {"read_proout",
+       [] {
+         return Files{{"PROOUT.1", proout_text()}};
+       },
+       read_proout_values},
+      {"rw_mosvasp",
+       [] {
+         return Files{{"MOsVASP.dat", mosvasp_text()}};
+       },
+       read_mosvasp_values},
+      {"identification",
+       [] {
+         return Files{{"labelled.txt", labelled}};
+       },
        read_identification_values},
-      {"Hessianpick", [] { return Files{{"CONTCAR", contcar}, {"SELECTCAR", selectcar}}; },
+      {"Hessianpick",
+       [] {
+         return Files{{"CONTCAR", contcar}, {"SELECTCAR", selectcar}};
+       },
        run_hessianpick},
   };
   return table;
@@ -518,12 +559,18 @@ struct NumberSite {
   int word;
 };
 const NumberSite number_sites[] = {
-    {"read_poscar", "POSCAR", 11, 2},         {"read_poscar", "POSCAR", 4, 2},
-    {"read_poscargen", "POSCAR", 11, 2},      {"read_poscargen", "POSCAR", 2, 1},
-    {"readxyz and readxyza", "water.xyz", 4, 3}, {"read_mol_v2000", "hydroxide.mol", 6, 1},
-    {"read_basisset", "library.gbs", 4, 1},   {"read_procar", "PROCAR", 9, 3},
-    {"read_procar", "PROCAR", 6, 5},          {"read_eigenval", "EIGENVAL", 9, 2},
-    {"read_proout", "PROOUT.1", 5, 2},        {"rw_mosvasp", "MOsVASP.dat", 4, 1},
+    {"read_poscar", "POSCAR", 11, 2},
+    {"read_poscar", "POSCAR", 4, 2},
+    {"read_poscargen", "POSCAR", 11, 2},
+    {"read_poscargen", "POSCAR", 2, 1},
+    {"readxyz and readxyza", "water.xyz", 4, 3},
+    {"read_mol_v2000", "hydroxide.mol", 6, 1},
+    {"read_basisset", "library.gbs", 4, 1},
+    {"read_procar", "PROCAR", 9, 3},
+    {"read_procar", "PROCAR", 6, 5},
+    {"read_eigenval", "EIGENVAL", 9, 2},
+    {"read_proout", "PROOUT.1", 5, 2},
+    {"rw_mosvasp", "MOsVASP.dat", 4, 1},
 };
 
 const Reader& reader_named(std::string_view name) {
@@ -557,8 +604,8 @@ TEST(ReaderRules, ANumberThatIsNotFiniteStopsNamingTheFileTheLineAndTheText) {
         return replace_word(t, site.line, site.word, bad);
       });
       const std::regex shape("[A-Za-z0-9 .-]+ unit [0-9]+, file '[^']*" + std::string(site.file) + "', line " +
-                             std::to_string(site.line) + ": .*'[^']*" + std::regex_replace(bad, std::regex("[+.]"), "\\$&") +
-                             ".*'.*");
+                             std::to_string(site.line) + ": .*'[^']*" +
+                             std::regex_replace(bad, std::regex("[+.]"), "\\$&") + ".*'.*");
       EXPECT_TRUE(std::regex_match(message, shape)) << message;
     }
   }
@@ -573,8 +620,9 @@ TEST(ReaderRules, TheToolRefusesANumberThatIsNotFinite) {
       SCOPED_TRACE(file + ": " + bad);
       test_support::ScratchDir dir;
       for (const auto& [name, text] : tool.files())
-        dir.write(name, name != file ? text : file == "CONTCAR" ? replace_word(text, 10, 1, bad)
-                                                                 : replace_word(text, 3, 2, bad));
+        dir.write(name, name != file        ? text
+                        : file == "CONTCAR" ? replace_word(text, 10, 1, bad)
+                                            : replace_word(text, 3, 2, bad));
       const auto result = test_support::run_process(HESSIANPICK_EXE, {}, dir.path());
       EXPECT_EQ(result.status, 2);
       EXPECT_NE(result.err.find("file '" + file + "', " + line + ": "), std::string::npos) << result.err;
@@ -588,9 +636,9 @@ TEST(ReaderRules, TheToolRefusesANumberThatIsNotFinite) {
 // naming it.
 TEST(ReaderRules, AnEmptyFileIsSaidToBeEmpty) {
   const std::pair<const char*, const char*> files[] = {
-      {"read_poscar", "POSCAR"},       {"read_poscargen", "POSCAR"},   {"readxyz and readxyza", "water.xyz"},
-      {"read_mol_v2000", "hydroxide.mol"}, {"read_procar", "PROCAR"}, {"read_eigenval", "EIGENVAL"},
-      {"read_proout", "PROOUT.1"},     {"rw_mosvasp", "MOsVASP.dat"},
+      {"read_poscar", "POSCAR"},           {"read_poscargen", "POSCAR"},  {"readxyz and readxyza", "water.xyz"},
+      {"read_mol_v2000", "hydroxide.mol"}, {"read_procar", "PROCAR"},     {"read_eigenval", "EIGENVAL"},
+      {"read_proout", "PROOUT.1"},         {"rw_mosvasp", "MOsVASP.dat"},
   };
   for (const auto& [reader, file] : files) {
     SCOPED_TRACE(reader);

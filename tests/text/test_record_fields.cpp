@@ -43,9 +43,11 @@ TEST(ReadReal, EqualsParseRealOnEveryField) {
   auto pick = [&](int n) { return static_cast<int>(engine() % static_cast<unsigned>(n)); };
   const char* const signs[] = {"", "", "-", "+"};
   const char* const letters[] = {"e", "E", "d", "D", "e+", "e-", "E-"};
+  // clang-format off
   std::vector<std::string> fields = {"nan", "inf", "-inf", "Infinity", ".5", "5.", "-.5", "+5", "1e", "1e+", "--1",
                                      "0x10", "1.5.2", "1e999", "-1e999", "1e-999", "4.9e-324", "1.7976931348623157e308",
                                      "2.2250738585072014e-308", "-0", "-0.0", "0e0", "00012.5000", "1,5", ""};
+  // clang-format on
   for (int n = 0; n < 200000; ++n) {
     std::string f = signs[pick(4)];
     const int before = pick(22), after = pick(22);

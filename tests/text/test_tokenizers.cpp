@@ -37,7 +37,7 @@ TEST(DecryptGen, SplitsAtBlanksOnly) {
   } cases[] = {
       {"   Si    O   ", {"Si    ", "O     "}},
       {"a\tb c,d", {"a\tb   ", "c,d   "}},  // tab and comma belong to words
-      {"abcdef", {"abcdef"}},                // a word as long as the element fills it
+      {"abcdef", {"abcdef"}},               // a word as long as the element fills it
       {"", {}},
       {"      ", {}},
   };
@@ -107,11 +107,8 @@ TEST(Decrypt, PairsOfCharactersOrBlankAndOne) {
     const char* line;
     Words codes;
   } cases[] = {
-      {"ABC D", {"AB", " C", " D"}},
-      {"ABC", {"AB", " C"}},
-      {"A B", {" A", " B"}},
-      {"  CuAu ", {"Cu", "Au"}},
-      {"   ", {}},
+      {"ABC D", {"AB", " C", " D"}}, {"ABC", {"AB", " C"}}, {"A B", {" A", " B"}},
+      {"  CuAu ", {"Cu", "Au"}},     {"   ", {}},
   };
   for (const auto& c : cases) {
     auto cvar = texts("codes", 4, 2);

@@ -23,15 +23,14 @@ ProcessResult hessianpick(const ScratchDir& dir, const std::vector<std::string>&
   return run_process(HESSIANPICK_EXE, args, dir.path());
 }
 
-const std::string banner_and_usage =
-    std::string(99, '=') + "\n" + std::string(44, ' ') + "Hessianpick\n" + std::string(41, ' ') +
-    "Release 20190407\n" + std::string(99, '=') +
-    "\n"
-    " Recommended INCAR file options\n"
-    " IBRION = 5; NFREE = 2; NSW = 1; POTIM=0.0005; ediff=1.e-7\n"
-    "\n"
-    " Command: Hessianpick -POS POSCAR_file -V SELECTCAR_file\n"
-    " Default: Hessianpick -POS CONTCAR -V SELECTCAR\n";
+const std::string banner_and_usage = std::string(99, '=') + "\n" + std::string(44, ' ') + "Hessianpick\n" +
+                                     std::string(41, ' ') + "Release 20190407\n" + std::string(99, '=') +
+                                     "\n"
+                                     " Recommended INCAR file options\n"
+                                     " IBRION = 5; NFREE = 2; NSW = 1; POTIM=0.0005; ediff=1.e-7\n"
+                                     "\n"
+                                     " Command: Hessianpick -POS POSCAR_file -V SELECTCAR_file\n"
+                                     " Default: Hessianpick -POS CONTCAR -V SELECTCAR\n";
 
 // A cubic box of 10 Angstrom, four atoms, in the mode and with the selective line given.
 std::string box(bool direct, bool selective) {
@@ -132,7 +131,8 @@ TEST(Hessianpick, DirectCoordinatesAreWrittenAsRead) {
     dir.write("SELECTCAR", "1 0.0\n");
     ASSERT_EQ(hessianpick(dir).status, 0) << lattice;
     const std::string out = dir.read("CONTCARv");
-    EXPECT_NE(out.find("\n  0.44750000000000001       0.44750000000000001       0.44750000000000001          T T T\n"),
+    EXPECT_NE(out.find(
+                  "\n  0.44750000000000001       0.44750000000000001       0.44750000000000001          T T T\n"),
               std::string::npos)
         << out;
   }
@@ -144,7 +144,8 @@ TEST(Hessianpick, ZeroRadiusAndCartesianInput) {
   dir.write("SELECTCAR", "3 0.0\n");
   const ProcessResult r = hessianpick(dir);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("Direct or Cartesian: Cartesian\nTotal number of atoms:      4\n           1           3\nAtom    3 (H   ) Selected\n"
+  EXPECT_NE(r.out.find("Direct or Cartesian: Cartesian\nTotal number of atoms:      4\n           1           "
+                       "3\nAtom    3 (H   ) Selected\n"
                        "   3 modes will be calculated\n"),
             std::string::npos)
       << r.out;
@@ -210,7 +211,8 @@ TEST(Hessianpick, SelectionRecordsBlankLinesAndAnIndexAlone) {
             "1\n 0.1\n\n2, 0.1\n  \t \n3 0.1 ! extra values are ignored\n4\n\n0.1 the radius of 4\n\n   \n");
   const ProcessResult r = hessianpick(dir);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\n           4           1           2           3           4\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n           4           1           2           3           4\n"), std::string::npos)
+      << r.out;
 }
 
 struct BadSelection {
@@ -254,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "line 3: expected an atom index and a radius: 'abc 1.0'"},
         BadSelection{"RealIndex", "1.5 2.0\n", "line 1: expected an atom index and a radius: '1.5 2.0'"},
         BadSelection{"NotANumberRadius", "1 nan\n", "line 1: expected an atom index and a radius: '1 nan'"},
-        BadSelection{"InfiniteRadius", "1 -Infinity\n", "line 1: expected an atom index and a radius: '1 -Infinity'"},
+        BadSelection{"InfiniteRadius", "1 -Infinity\n",
+                     "line 1: expected an atom index and a radius: '1 -Infinity'"},
         BadSelection{"RadiusBeyondADouble", "1 1e999\n", "line 1: expected an atom index and a radius: '1 1e999'"},
         BadSelection{"RadiusMissingAtTheEnd", "1 0.5\n3\n\n",
                      " ends after line 3: expected the radius of atom index '3' of line 2 (alone on its line)"},
@@ -327,17 +330,33 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MessageCase{"NoFiles", {}, {}, " EXIT !!! File CONTCAR is not available !!"},
         MessageCase{"NoSelectcar", {}, {"CONTCAR"}, " EXIT !!! File SELECTCAR is not available !!"},
-        MessageCase{"PosWithoutValue", {"-POS"}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
-        MessageCase{"PosFollowedByAnOption", {"-POS", "-V", "SELECTCAR"}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
-        MessageCase{"PosBlank", {"-POS", " "}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
-        MessageCase{"VWithoutValue", {"-POS", "POSCAR", "-V"}, {}, " EXIT!!! Please indicate the name of the SELECTCAR file."},
-        MessageCase{"LowerCaseOption", {"-pos", "POSCAR"}, {"POSCAR", "SELECTCAR"}, " EXIT!!! Unknown argument '-pos'\n" + usage},
-        MessageCase{"FileNameWithoutItsOption", {"POSCAR"}, {"CONTCAR", "POSCAR", "SELECTCAR"},
+        MessageCase{
+            "PosWithoutValue", {"-POS"}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
+        MessageCase{"PosFollowedByAnOption",
+                    {"-POS", "-V", "SELECTCAR"},
+                    {},
+                    " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
+        MessageCase{
+            "PosBlank", {"-POS", " "}, {}, " EXIT!!! Please indicate the name of the POSCAR or CONTCAR file."},
+        MessageCase{"VWithoutValue",
+                    {"-POS", "POSCAR", "-V"},
+                    {},
+                    " EXIT!!! Please indicate the name of the SELECTCAR file."},
+        MessageCase{"LowerCaseOption",
+                    {"-pos", "POSCAR"},
+                    {"POSCAR", "SELECTCAR"},
+                    " EXIT!!! Unknown argument '-pos'\n" + usage},
+        MessageCase{"FileNameWithoutItsOption",
+                    {"POSCAR"},
+                    {"CONTCAR", "POSCAR", "SELECTCAR"},
                     " EXIT!!! Unknown argument 'POSCAR'\n" + usage},
-        MessageCase{"UnknownOptionAfterGoodOnes", {"-POS", "POSCAR", "-x", "foo"}, {"POSCAR", "SELECTCAR"},
+        MessageCase{"UnknownOptionAfterGoodOnes",
+                    {"-POS", "POSCAR", "-x", "foo"},
+                    {"POSCAR", "SELECTCAR"},
                     " EXIT!!! Unknown argument '-x'\n" + usage},
         MessageCase{"EmptyArgument", {""}, {"CONTCAR", "SELECTCAR"}, " EXIT!!! Unknown argument ''\n" + usage},
-        MessageCase{"NamedSelectionMissing", {"-V", "mine"}, {"CONTCAR"}, " EXIT !!! File mine is not available !!"}),
+        MessageCase{
+            "NamedSelectionMissing", {"-V", "mine"}, {"CONTCAR"}, " EXIT !!! File mine is not available !!"}),
     [](const testing::TestParamInfo<MessageCase>& p) { return std::string(p.param.name); });
 
 // -h and --help print the usage after the banner and end the run normally, writing no file,
@@ -396,8 +415,8 @@ TEST_P(Failures, StatusTwoAndTheEarlierOutputKept) {
 INSTANTIATE_TEST_SUITE_P(
     Hessianpick, Failures,
     testing::Values(
-        FailureCase{"truncated structure", box(true, true).substr(0, box(true, true).rfind("  0.5  0.5  0.7")), "1 0.5\n",
-                    "file 'CONTCAR' ends after line 12: expected the coordinates of atom 4"},
+        FailureCase{"truncated structure", box(true, true).substr(0, box(true, true).rfind("  0.5  0.5  0.7")),
+                    "1 0.5\n", "file 'CONTCAR' ends after line 12: expected the coordinates of atom 4"},
         FailureCase{"structure cut within a line", box(true, true).substr(0, box(true, true).size() - 30), "1 0.5\n",
                     "file 'CONTCAR', line 12: expected the three selective-dynamics flags of atom 3 of 4"},
         FailureCase{"old layout without symbols", "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n 1 2\nDirect\n0 0 0\n0 0 0\n0 0 0\n",
@@ -406,31 +425,37 @@ INSTANTIATE_TEST_SUITE_P(
                     "1 0.5\n",
                     "file 'CONTCAR', line 13: expected the three selective-dynamics flags of atom 4 of 4 after its "
                     "coordinates: '  0.5 0.5 0.7'"},
-        FailureCase{"selective line with two flags", replaced(box(true, true), "0.5  0.5  0.7  T T T", "0.5 0.5 0.7 T T"),
-                    "1 0.5\n", "file 'CONTCAR', line 13: expected the three selective-dynamics flags of atom 4"},
-        FailureCase{"doubled scale line", replaced(box(true, true), "   1.0000000000000000\n",
-                                                   "   1.0000000000000000\n   1.0000000000000000\n"),
+        FailureCase{"selective line with two flags",
+                    replaced(box(true, true), "0.5  0.5  0.7  T T T", "0.5 0.5 0.7 T T"), "1 0.5\n",
+                    "file 'CONTCAR', line 13: expected the three selective-dynamics flags of atom 4"},
+        FailureCase{"doubled scale line",
+                    replaced(box(true, true), "   1.0000000000000000\n",
+                             "   1.0000000000000000\n   1.0000000000000000\n"),
                     "1 0.5\n",
                     "file 'CONTCAR', line 3: expected the three components of lattice vector a1 on its line: "
                     "'   1.0000000000000000'"},
-        FailureCase{"two scale factors", replaced(box(true, true), "   1.0000000000000000\n", "   1.0 1.0\n"), "1 0.5\n",
-                    "file 'CONTCAR', line 2: expected one scale factor or three: '   1.0 1.0'"},
+        FailureCase{"two scale factors", replaced(box(true, true), "   1.0000000000000000\n", "   1.0 1.0\n"),
+                    "1 0.5\n", "file 'CONTCAR', line 2: expected one scale factor or three: '   1.0 1.0'"},
         FailureCase{"lattice line short of a number",
-                    replaced(box(true, true), "    10.0000000000000000    0.0000000000000000    0.0000000000000000\n",
+                    replaced(box(true, true),
+                             "    10.0000000000000000    0.0000000000000000    0.0000000000000000\n",
                              "    10.0000000000000000    0.0000000000000000\n"),
                     "1 0.5\n", "file 'CONTCAR', line 3: expected the three components of lattice vector a1"},
         FailureCase{"cell degenerate in floating point",
                     "t\n1.0\n10 0 0\n0 10 0\n10 0 1e-300\nH\n1\nDirect\n0 0 0\n", "1 0.5\n",
                     "file 'CONTCAR', line 3: the lattice vectors span no volume, or one negligible against their "
                     "lengths: '10 0 0'"},
-        FailureCase{"coordinate not a number", replaced(box(true, true), "0.8  0.5  0.5", "NaN  0.5  0.5"), "1 0.5\n",
+        FailureCase{"coordinate not a number", replaced(box(true, true), "0.8  0.5  0.5", "NaN  0.5  0.5"),
+                    "1 0.5\n",
                     "file 'CONTCAR', line 11: expected the x coordinate of atom 2 of 4 (a number), found 'NaN'"},
         FailureCase{"coordinate beyond a double", replaced(box(true, true), "0.8  0.5  0.5", "0.8  1e999  0.5"),
-                    "1 0.5\n", "file 'CONTCAR', line 11: expected the y coordinate of atom 2 of 4 (a number), found '1e999'"},
+                    "1 0.5\n",
+                    "file 'CONTCAR', line 11: expected the y coordinate of atom 2 of 4 (a number), found '1e999'"},
         FailureCase{"lattice value infinite", replaced(box(true, true), "   10.0000000000000000\n", "   inf\n"),
-                    "1 0.5\n", "file 'CONTCAR', line 5: expected a component of lattice vector a3 (a number), found 'inf'"},
-        FailureCase{"scale not a number", replaced(box(true, true), "   1.0000000000000000\n", "   nan\n"), "1 0.5\n",
-                    "file 'CONTCAR', line 2: expected a scale factor (a number), found 'nan'"}),
+                    "1 0.5\n",
+                    "file 'CONTCAR', line 5: expected a component of lattice vector a3 (a number), found 'inf'"},
+        FailureCase{"scale not a number", replaced(box(true, true), "   1.0000000000000000\n", "   nan\n"),
+                    "1 0.5\n", "file 'CONTCAR', line 2: expected a scale factor (a number), found 'nan'"}),
     [](const testing::TestParamInfo<FailureCase>& p) {
       std::string name;
       bool upper = true;
@@ -464,8 +489,9 @@ TEST(Hessianpick, MoreThanAThousandAtoms) {
   dir.write("SELECTCAR", "1 0.0\n");
   const ProcessResult r = hessianpick(dir);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("file 'CONTCAR', line 7: the atom counts add up to 1001 atoms, more than the 1000 this program "
-                       "holds: '1001'\n"),
+  EXPECT_NE(r.err.find(
+                "file 'CONTCAR', line 7: the atom counts add up to 1001 atoms, more than the 1000 this program "
+                "holds: '1001'\n"),
             std::string::npos)
       << r.err;
   EXPECT_FALSE(dir.exists("CONTCARv"));
@@ -478,8 +504,8 @@ TEST(Hessianpick, RealStructures) {
     const char* mode;
     int nat;
   };
-  for (const Case& c : {Case{"CONTCAR.PbPc_sd", "Direct", 57}, Case{"POSCAR.Ag44SR30_cartesian_sd", "Cartesian", 494},
-                        Case{"CONTCAR.MD", "Direct", 50}}) {
+  for (const Case& c : {Case{"CONTCAR.PbPc_sd", "Direct", 57},
+                        Case{"POSCAR.Ag44SR30_cartesian_sd", "Cartesian", 494}, Case{"CONTCAR.MD", "Direct", 50}}) {
     ScratchDir dir;
     dir.write("CONTCAR", read_file(test_support::sample(c.file)));
     dir.write("SELECTCAR", "1 3.0\n");

@@ -18,7 +18,7 @@ using test_support::run_process;
 using test_support::ScratchDir;
 
 struct Structure {
-  double lattice[3][3];              // scaled rows a1, a2, a3
+  double lattice[3][3];                   // scaled rows a1, a2, a3
   std::vector<std::vector<double>> cart;  // Cartesian positions, scaled
 };
 
@@ -74,8 +74,8 @@ std::vector<std::string> expected_flags(const Structure& s, int p, double radius
         for (int n3 = -3; n3 <= 3; ++n3) {
           double d2 = 0;
           for (int k = 0; k < 3; ++k) {
-            const double d = s.cart[p - 1][k] - rj[k] + n1 * s.lattice[0][k] + n2 * s.lattice[1][k] +
-                             n3 * s.lattice[2][k];
+            const double d =
+                s.cart[p - 1][k] - rj[k] + n1 * s.lattice[0][k] + n2 * s.lattice[1][k] + n3 * s.lattice[2][k];
             d2 += d * d;
           }
           best = std::min(best, std::sqrt(d2));
@@ -133,7 +133,8 @@ TEST(HessianpickCells, HexagonalPlatinumSlab) {
   EXPECT_EQ(selected(flags), 10);
   EXPECT_EQ(flags, expected_flags(s, 1, 3.0));
   // Other atoms and radii, up to radii beyond the cell's own lengths.
-  for (const auto& [p, r] : std::vector<std::pair<int, double>>{{5, 2.9}, {60, 4.0}, {117, 3.5}, {110, 6.5}, {1, 17.0}}) {
+  for (const auto& [p, r] :
+       std::vector<std::pair<int, double>>{{5, 2.9}, {60, 4.0}, {117, 3.5}, {110, 6.5}, {1, 17.0}}) {
     const Outcome other = hessianpick(text, std::to_string(p) + " " + std::to_string(r) + "\n");
     EXPECT_EQ(flags_of(other.output), expected_flags(s, p, r)) << p << " " << r;
   }
@@ -189,23 +190,20 @@ TEST_P(Cells, SelectTheMinimumImageNeighbourhoodAndWriteTheValuesRead) {
   }
 }
 
-const std::string fcc_direct =
-    "fcc Cu primitive\n1.0\n0.0 1.805 1.805\n1.805 0.0 1.805\n1.805 1.805 0.0\nCu\n4\n";
+const std::string fcc_direct = "fcc Cu primitive\n1.0\n0.0 1.805 1.805\n1.805 0.0 1.805\n1.805 1.805 0.0\nCu\n4\n";
 
 INSTANTIATE_TEST_SUITE_P(
     HessianpickCells, Cells,
-    testing::Values(
-        CellCase{"PrimitiveFccDirect", fcc_direct,
-                 "Direct\n0.0 0.0 0.0\n0.5 0.0 0.0\n0.25 0.25 0.25\n0.9 0.95 0.1\n", 1, 2.6},
-        CellCase{"Triclinic",
-                 "triclinic\n1.0\n4.0 0.0 0.0\n1.3 3.7 0.0\n-0.9 1.1 5.2\nC O\n3 2\n",
-                 "Direct\n0.05 0.05 0.05\n0.95 0.9 0.02\n0.5 0.5 0.5\n0.1 0.97 0.93\n0.6 0.1 0.9\n", 1, 2.2},
-        CellCase{"NegativeScaleIsTheVolume",
-                 "volume 125\n-125.0\n1.0 0.0 0.0\n0.5 0.8660254 0.0\n0.0 0.0 1.6\nAu\n4\n",
-                 "Direct\n0.0 0.0 0.0\n0.96 0.02 0.0\n0.5 0.5 0.5\n0.02 0.97 0.95\n", 1, 2.0},
-        CellCase{"AtomsOutsideTheCell",
-                 "outside\n1.0\n6.0 0.0 0.0\n0.0 6.0 0.0\n0.0 0.0 6.0\nNe\n3\n",
-                 "Direct\n1.1 0.0 0.0\n-1.8 0.0 0.0\n2.5 0.5 0.5\n", 1, 2.0}),
+    testing::Values(CellCase{"PrimitiveFccDirect", fcc_direct,
+                             "Direct\n0.0 0.0 0.0\n0.5 0.0 0.0\n0.25 0.25 0.25\n0.9 0.95 0.1\n", 1, 2.6},
+                    CellCase{"Triclinic", "triclinic\n1.0\n4.0 0.0 0.0\n1.3 3.7 0.0\n-0.9 1.1 5.2\nC O\n3 2\n",
+                             "Direct\n0.05 0.05 0.05\n0.95 0.9 0.02\n0.5 0.5 0.5\n0.1 0.97 0.93\n0.6 0.1 0.9\n", 1,
+                             2.2},
+                    CellCase{"NegativeScaleIsTheVolume",
+                             "volume 125\n-125.0\n1.0 0.0 0.0\n0.5 0.8660254 0.0\n0.0 0.0 1.6\nAu\n4\n",
+                             "Direct\n0.0 0.0 0.0\n0.96 0.02 0.0\n0.5 0.5 0.5\n0.02 0.97 0.95\n", 1, 2.0},
+                    CellCase{"AtomsOutsideTheCell", "outside\n1.0\n6.0 0.0 0.0\n0.0 6.0 0.0\n0.0 0.0 6.0\nNe\n3\n",
+                             "Direct\n1.1 0.0 0.0\n-1.8 0.0 0.0\n2.5 0.5 0.5\n", 1, 2.0}),
     [](const testing::TestParamInfo<CellCase>& p) { return std::string(p.param.name); });
 
 TEST(HessianpickCells, ThreeScaleFactorsScaleTheComponents) {
@@ -219,7 +217,8 @@ TEST(HessianpickCells, ThreeScaleFactorsScaleTheComponents) {
   const Outcome far = hessianpick(text, "1 2.0\n");
   EXPECT_EQ(flags_of(far.output), (std::vector<std::string>{"T T T", "T T T", "T T T"}));
   // Cartesian coordinates are written as read, unscaled.
-  EXPECT_NE(far.output.find("\n   2.0000000000000000        5.0000000000000000        5.0000000000000000          T T T\n"),
+  EXPECT_NE(far.output.find(
+                "\n   2.0000000000000000        5.0000000000000000        5.0000000000000000          T T T\n"),
             std::string::npos)
       << far.output;
 }
@@ -233,7 +232,8 @@ TEST(HessianpickCells, CellsVaspRefusesStopNamingTheLine) {
       {"flat\n1.0\n1 0 0\n0 1 0\n2 2 0\n", "line 3: the lattice vectors span no volume"},
       {"zero\n0.0\n1 0 0\n0 1 0\n0 0 1\n", "line 2: a scale factor of zero: '0.0'"},
       {"word\nabc\n1 0 0\n0 1 0\n0 0 1\n", "line 2: expected one scale factor or three: 'abc'"},
-      {"three\n1.0 -1.0 1.0\n1 0 0\n0 1 0\n0 0 1\n", "line 2: three scale factors must all be positive: '1.0 -1.0 1.0'"},
+      {"three\n1.0 -1.0 1.0\n1 0 0\n0 1 0\n0 0 1\n",
+       "line 2: three scale factors must all be positive: '1.0 -1.0 1.0'"},
       {"volume of a flat cell\n-10.0\n1 0 0\n0 1 0\n1 1 0\n", "line 3: the lattice vectors span no volume"},
   };
   for (const auto& c : cases) {
@@ -252,8 +252,9 @@ namespace {
 // A radius far beyond the cell selects every atom at once, without a search over the images it
 // covers (the fuzzer's 202202 Angstrom once ran for minutes).
 TEST(HessianpickCells, HugeRadiusSelectsEveryAtom) {
-  const std::string text = "slab\n1.0\n5.5 0.0 0.0\n2.75 4.763 0.0\n0.0 0.0 20.0\nPt O\n3 1\nDirect\n"
-                           "0.0 0.0 0.1\n0.5 0.0 0.1\n0.0 0.5 0.1\n0.33 0.33 0.2\n";
+  const std::string text =
+      "slab\n1.0\n5.5 0.0 0.0\n2.75 4.763 0.0\n0.0 0.0 20.0\nPt O\n3 1\nDirect\n"
+      "0.0 0.0 0.1\n0.5 0.0 0.1\n0.0 0.5 0.1\n0.33 0.33 0.2\n";
   const Outcome run = hessianpick(text, "\n\n1 202202\n");
   ASSERT_EQ(run.result.status, 0) << run.result.err;
   EXPECT_EQ(flags_of(run.output), std::vector<std::string>(4, "T T T"));
@@ -266,12 +267,13 @@ namespace {
 // A primitive fcc cell in Direct coordinates has no diagonal to divide by: radius 0 selects the
 // listed atom alone, and every number written is one that was read.
 TEST(HessianpickCells, PrimitiveFccAtRadiusZero) {
-  const Outcome run = hessianpick(fcc_direct + "Direct\n0.0 0.0 0.0\n0.5 0.0 0.0\n0.25 0.25 0.25\n0.9 0.95 0.1\n",
-                                  "1 0.0\n");
+  const Outcome run =
+      hessianpick(fcc_direct + "Direct\n0.0 0.0 0.0\n0.5 0.0 0.0\n0.25 0.25 0.25\n0.9 0.95 0.1\n", "1 0.0\n");
   ASSERT_EQ(run.result.status, 0) << run.result.err;
   EXPECT_EQ(flags_of(run.output), (std::vector<std::string>{"T T T", "F F F", "F F F", "F F F"}));
   EXPECT_EQ(run.output.find("NaN"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("\n  0.90000000000000002       0.94999999999999996       0.10000000000000001          F F F\n"),
+  EXPECT_NE(run.output.find(
+                "\n  0.90000000000000002       0.94999999999999996       0.10000000000000001          F F F\n"),
             std::string::npos)
       << run.output;
 }

@@ -51,11 +51,9 @@ double deriv(double h, ArrayView<const double> y, int ii, int nd) {
 
 void print_xtrema(const xtrema_set& minf, const xtrema_set& maxf, std::string_view title) {
   write_fmt(stdout_unit, R"(("Minima",1x,a))", trim(title));
-  for (int i = 1; i <= minf.n; ++i)
-    write_fmt(stdout_unit, R"((i3,":",2x,f6.2,2x,f10.2))", i, minf.x(i), minf.y(i));
+  for (int i = 1; i <= minf.n; ++i) write_fmt(stdout_unit, R"((i3,":",2x,f6.2,2x,f10.2))", i, minf.x(i), minf.y(i));
   write_fmt(stdout_unit, R"(("Maxima",1x,a))", trim(title));
-  for (int i = 1; i <= maxf.n; ++i)
-    write_fmt(stdout_unit, R"((i3,":",2x,f6.2,2x,f10.2))", i, maxf.x(i), maxf.y(i));
+  for (int i = 1; i <= maxf.n; ++i) write_fmt(stdout_unit, R"((i3,":",2x,f6.2,2x,f10.2))", i, maxf.x(i), maxf.y(i));
 }
 
 namespace {
@@ -67,8 +65,8 @@ void print_matches(const xtrema_set& calc, const xtrema_set& ref) {
     bool found = false;
     for (int j = 1; j <= calc.n; ++j) {
       if (std::abs(ref.x(i) - calc.x(j)) < tolerance) {
-        write_fmt(stdout_unit, R"((i3,":",2x,f6.2,2x,f6.2,2x,f10.2,2x,f10.2))", i, ref.x(i), calc.x(j),
-                  ref.y(i), calc.y(j));
+        write_fmt(stdout_unit, R"((i3,":",2x,f6.2,2x,f6.2,2x,f10.2,2x,f10.2))", i, ref.x(i), calc.x(j), ref.y(i),
+                  calc.y(j));
         found = true;
       }
     }
@@ -105,8 +103,7 @@ void print_zerod(const zerod_set& zerod, std::string_view text1, std::string_vie
   write_fmt(stdout_unit, R"(("Zero of ",a, " derivative ",a))", trim(text1), trim(text2));
   for (int i = 1; i <= zerod.n; ++i) {
     const char* sign = zerod.ddy(i) < 0 ? "+" : "-";
-    write_fmt(stdout_unit, R"((i3,":",2x,f6.2,2x,a1,5x,"y_interpolated: ",f10.2))", i, zerod.x(i), sign,
-              zerod.y(i));
+    write_fmt(stdout_unit, R"((i3,":",2x,f6.2,2x,a1,5x,"y_interpolated: ",f10.2))", i, zerod.x(i), sign, zerod.y(i));
   }
 }
 

@@ -26,9 +26,9 @@ struct xtrema_set {
 
 // A list of zeros of the nd-th derivative of a sampled curve. Plain data, copied as a whole.
 struct zerod_set {
-  int n = 0;     // zeros found
-  int nmin = 0;  // of which minima (next derivative >= 0)
-  int nmax = 0;  // of which maxima (next derivative < 0)
+  int n = 0;                                                // zeros found
+  int nmin = 0;                                             // of which minima (next derivative >= 0)
+  int nmax = 0;                                             // of which maxima (next derivative < 0)
   platform::Array<double> x{"x", xtrema_capacity};          // abscissa of each zero
   platform::Array<double> y{"y", xtrema_capacity};          // curve interpolated linearly there
   platform::Array<double> value{"value", xtrema_capacity};  // nd-th derivative at the sample after
@@ -46,8 +46,8 @@ double deriv(double h, platform::ArrayView<const double> y, int ii, int nd);
 
 // Minima and maxima of the samples whose abscissae lie between xstart and xend. The second
 // argument is not read.
-void find_xtrema(double x0, double unused, double h, platform::ArrayView<const double> y, double xstart,
-                 double xend, xtrema_set& minf, xtrema_set& maxf);
+void find_xtrema(double x0, double unused, double h, platform::ArrayView<const double> y, double xstart, double xend,
+                 xtrema_set& minf, xtrema_set& maxf);
 
 // Zeros of the nd-th derivative between xstart and xend, each classified as a maximum or a
 // minimum by the sign of the next derivative.

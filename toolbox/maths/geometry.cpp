@@ -195,7 +195,8 @@ void rotationaxisv(bool verbose, int unit, std::string_view xyz, double angle, A
 }
 
 void applytmat2xyz(ArrayView<const double, 2> ts, ArrayView<const double> dx, ArrayView<const double> dy,
-                   ArrayView<const double> dz, ArrayView<double> x, ArrayView<double> y, ArrayView<double> z, int n) {
+                   ArrayView<const double> dz, ArrayView<double> x, ArrayView<double> y, ArrayView<double> z,
+                   int n) {
   const auto t = ts.reshaped("t", 3, 3);
   for (int i = 1; i <= n; ++i) {
     x(i) = t(1, 1) * dx(i) + t(2, 1) * dy(i) + t(3, 1) * dz(i);

@@ -38,7 +38,8 @@ void rotationaxisv(bool verbose, int unit, std::string_view xyz, double angle, p
 // vectors a1, a2, a3 being the rows of the 3-by-3 matrix t.
 void applytmat2xyz(platform::ArrayView<const double, 2> t, platform::ArrayView<const double> dx,
                    platform::ArrayView<const double> dy, platform::ArrayView<const double> dz,
-                   platform::ArrayView<double> x, platform::ArrayView<double> y, platform::ArrayView<double> z, int n);
+                   platform::ArrayView<double> x, platform::ArrayView<double> y, platform::ArrayView<double> z,
+                   int n);
 
 // The signed distance of the point (x, y, z) to the plane.
 double distpt2plan(double a, double b, double c, double d, double x, double y, double z);

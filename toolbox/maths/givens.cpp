@@ -26,9 +26,9 @@ constexpr double close_tol = 9.9999998245167e-14;        // 1e-13: cluster width
 constexpr double tenth = 0.10000000149011612;            // 0.1
 
 // Thresholds in units of the largest element of the matrix as passed (`Work::size`).
-constexpr double negligible = 1e-8;    // elements not eliminated in the reduction
-constexpr double vanishing = 1e-21;    // Sturm sequence terms taken as zero
-constexpr double tiny_pivot = 1e-30;   // smallest pivot of the factorisation
+constexpr double negligible = 1e-8;   // elements not eliminated in the reduction
+constexpr double vanishing = 1e-21;   // Sturm sequence terms taken as zero
+constexpr double tiny_pivot = 1e-30;  // smallest pivot of the factorisation
 
 constexpr double tiny_component = 1e-30;  // iteration vector terms too small for their logarithm
 constexpr const char* record_converged = "('GIVENS:',1H0,10I5)";
@@ -41,9 +41,8 @@ struct Work {
   Array<double> c, b, bsq, row, sine, r, s1, s2, mark, rlen, y;
   double size = 1.0;  // the unit of the thresholds (1 for the zero matrix)
   explicit Work(index_t m)
-      : c("diagonal", m), b("offdiagonal", m), bsq("bsquare", m), row("row", m), sine("sine", m),
-        r("pivot", m), s1("super1", m), s2("super2", m), mark("interchange", m), rlen("rlength", m),
-        y("y", m + 2) {}
+      : c("diagonal", m), b("offdiagonal", m), bsq("bsquare", m), row("row", m), sine("sine", m), r("pivot", m),
+        s1("super1", m), s2("super2", m), mark("interchange", m), rlen("rlength", m), y("y", m + 2) {}
 };
 
 // Position of element (i, j), i <= j, in the packed upper triangle.
@@ -289,8 +288,8 @@ void back_transform(ArrayView<double> h, ArrayView<double> v, index_t n, index_t
 
 }  // namespace
 
-void givens(int iout, ArrayView<double> h_arg, ArrayView<double> e_arg, ArrayView<double> v_arg, int n,
-            int nroot, int nvect) {
+void givens(int iout, ArrayView<double> h_arg, ArrayView<double> e_arg, ArrayView<double> v_arg, int n, int nroot,
+            int nvect) {
   const ArrayView<double> h = h_arg.reshaped("h", h_arg.size());
   const ArrayView<double> e = e_arg.reshaped("e", e_arg.size());
   const ArrayView<double> v = v_arg.reshaped("v", v_arg.size());

@@ -40,8 +40,8 @@ double jacscf_scale();
 
 // Cyclic Jacobi with decade thresholds 0.1 .. 1e-18 on the squared elements, in units of the
 // square of the largest element of the full symmetric `c` (both triangles read and updated):
-// rotations end once every off-diagonal element is at most 1e-9 times that element. The diagonal receives the eigenvalues in ascending order, `t` the eigenvectors in
-// columns, each with a first component that is not negative.
+// rotations end once every off-diagonal element is at most 1e-9 times that element. The diagonal receives the
+// eigenvalues in ascending order, `t` the eigenvectors in columns, each with a first component that is not negative.
 void hdiag(int n, platform::ArrayView<double, 2> c, platform::ArrayView<double, 2> t);
 
 }  // namespace toolbox_maths

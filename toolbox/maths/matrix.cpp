@@ -107,8 +107,7 @@ void matmult(ArrayView<const double, 2> m1, ArrayView<const double, 2> m2, Array
   const auto cols = m2.extent(2);
   for (platform::index_t i = 1; i <= rows; ++i)
     for (platform::index_t j = 1; j <= cols; ++j)
-      for (platform::index_t k = 1; k <= inner; ++k)
-        m1tm2(i, j) = m1tm2(i, j) + m1(i, k) * m2(k, j);
+      for (platform::index_t k = 1; k <= inner; ++k) m1tm2(i, j) = m1tm2(i, j) + m1(i, k) * m2(k, j);
 }
 
 }  // namespace toolbox_maths

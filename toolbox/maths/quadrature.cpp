@@ -23,8 +23,8 @@ constexpr double sqrt_two = 1.4142135623730951;
 // two samples span no interval: the run stops naming the routine and n.
 double trapezoid_sum(ArrayView<const double> f, int n, std::string_view routine) {
   if (n < 2)
-    platform::runtime_stop(std::string(routine) + ": the trapezoid rule needs at least 2 samples, n = " +
-                           std::to_string(n));
+    platform::runtime_stop(std::string(routine) +
+                           ": the trapezoid rule needs at least 2 samples, n = " + std::to_string(n));
   double s = f(n) + f(1);
   for (int i = 2; i <= n - 1; ++i) s = s + (f(i) + f(i));
   return s;

@@ -158,8 +158,7 @@ void buildspline(ArrayView<const double> x, ArrayView<const double> y, int n, do
 }
 
 // Method: Numerical Recipes, routine SPLINT: bisection for the interval, then the cubic.
-double spline(ArrayView<const double> xa, ArrayView<const double> ya, ArrayView<const double> y2a, int n,
-              double x) {
+double spline(ArrayView<const double> xa, ArrayView<const double> ya, ArrayView<const double> y2a, int n, double x) {
   // Bisection.
   int klo = 1;
   int khi = n;

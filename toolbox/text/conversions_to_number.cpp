@@ -73,8 +73,7 @@ double real_digits(std::string_view digits) {
   digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
   double sum = 0.0;
   const std::size_t n = digits.size();
-  for (std::size_t k = 0; k < n; ++k)
-    sum += (digits[k] - '0') * std::pow(10.0, static_cast<double>(n - 1 - k));
+  for (std::size_t k = 0; k < n; ++k) sum += (digits[k] - '0') * std::pow(10.0, static_cast<double>(n - 1 - k));
   return sum;
 }
 

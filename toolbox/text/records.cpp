@@ -28,8 +28,7 @@ void identification(int istart, std::string_view chainc, int& ifound, int unit, 
       return;
     }
   }
-  platform::write_fmt(platform::stdout_unit, R"x((" ** Impossible de trouver le texte suivant :",/,a80))x",
-                      text);
+  platform::write_fmt(platform::stdout_unit, R"x((" ** Impossible de trouver le texte suivant :",/,a80))x", text);
 }
 
 }  // namespace toolbox_abc

@@ -50,7 +50,7 @@ TEST(Centring, MassWeightedCentreMovesOnlyAxesWithNonNegativeTargets) {
     double x1, y1, z1;  // expected position of atom 1
   };
   const Case cases[] = {
-      {-1.0, -1.0, 5.0, 1.0, 1.0, 5.0},  // z only
+      {-1.0, -1.0, 5.0, 1.0, 1.0, 5.0},      // z only
       {-0.5, -2.0, -1e-300, 1.0, 1.0, 1.0},  // nothing
       {3.0, -1.0, 0.0, 2.0, 1.0, 0.0},
       {-1.0, 2.5, -1.0, 1.0, 2.5, 1.0},
@@ -116,7 +116,7 @@ TEST(Centring, PairDistancesFile) {
     listatoms(i) = i;
   }
   std::ofstream(tmp.dir.path() / "Distances.dat") << "old contents that are much longer than the new ones\n"
-                                           << std::string(400, 'x') << "\n";
+                                                  << std::string(400, 'x') << "\n";
   histogram_rij(w.symb, w.c.x, w.c.y, w.c.z, 0, ndex, listatoms, 3);
   // Pairs (2,1), (3,1), (3,2) of ndex; expected records as a gfortran list-directed write gives them
   EXPECT_EQ(tmp.read("Distances.dat"),
@@ -131,7 +131,6 @@ TEST(Centring, PairDistancesFile) {
   listatoms(3) = 1;
   histogram_rij(w.symb, w.c.x, w.c.y, w.c.z, 0, ndex, listatoms, 2);
   EXPECT_EQ(tmp.read("Distances.dat"), " H-O,000002-000001,  0.94999999999999996     \n");
-
 }
 
 TEST(Centring, PairDistancesOfFewerThanTwoAtoms) {

@@ -73,8 +73,8 @@ TEST_F(CoreSurface, CentroidIsThePlainMean) {
 
 TEST_F(CoreSurface, ConvexClustersAreAllSurface) {
   const std::vector<std::vector<std::array<double, 3>>> shapes{
-      {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}},                   // tetrahedron
-      {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}, {1.414, 1.414, 0}},   // flat ring
+      {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}},                 // tetrahedron
+      {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}, {1.414, 1.414, 0}},  // flat ring
   };
   for (const auto& shape : shapes) {
     const Cluster c(shape);
@@ -159,9 +159,10 @@ TEST_F(CoreSurface, VerboseReportOfNoAtoms) {
     out = cap.text();
   }
   EXPECT_EQ(nsurf, 0);
-  EXPECT_EQ(out, " Core-surface identification. 1st algorithm\n\n"
-                 " Core-surface identification. 2nd algorithm\n\n" +
-                     rule + "\n       Number & List of surface atoms\n   0   \n" + rule + "\n");
+  EXPECT_EQ(out,
+            " Core-surface identification. 1st algorithm\n\n"
+            " Core-surface identification. 2nd algorithm\n\n" +
+                rule + "\n       Number & List of surface atoms\n   0   \n" + rule + "\n");
 }
 
 TEST_F(CoreSurface, VerboseReportListsTheSurfaceAtomsAfterTheirCount) {
@@ -278,10 +279,8 @@ TEST_F(CoreSurface, DriverGivesTheFlagsOfThePlainScan) {
     std::vector<std::array<double, 3>> points;
   };
   const std::vector<Shape> shapes{
-      {"sphere", fcc_particle(10.0, 10.0, 10.0)},
-      {"stretched", fcc_particle(14.0, 8.0, 8.0)},
-      {"flattened", fcc_particle(11.0, 11.0, 5.0)},
-      {"shaken sphere", fcc_particle(9.5, 9.5, 9.5, 0.4)},
+      {"sphere", fcc_particle(10.0, 10.0, 10.0)},         {"stretched", fcc_particle(14.0, 8.0, 8.0)},
+      {"flattened", fcc_particle(11.0, 11.0, 5.0)},       {"shaken sphere", fcc_particle(9.5, 9.5, 9.5, 0.4)},
       {"shaken rod", fcc_particle(6.0, 6.0, 16.0, 0.25)},
   };
   for (const Shape& shape : shapes) {

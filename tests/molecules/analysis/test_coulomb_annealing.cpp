@@ -74,14 +74,16 @@ TEST(CoulombAnnealing, EnergyAgreesWithALongDoubleSumInEveryWidthAndThreadCount)
   struct Case {
     int n;
     double a, b, c;
-    double spread;   // points drawn in [-spread, (1 + spread)) of each box length
-    bool charges;    // random charges of both signs, else all 1
+    double spread;  // points drawn in [-spread, (1 + spread)) of each box length
+    bool charges;   // random charges of both signs, else all 1
   };
+  // clang-format off
   const Case cases[] = {{2, 10, 10, 10, 0, false},   {3, 10, 11, 12, 0, false},   {17, 8, 9, 7, 0.3, true},
                         {64, 20, 20, 20, 0, false},  {101, 15, 31, 9, 1.0, true},  {250, 41, 41, 41, 0, false},
                         {731, 60, 50, 40, 0, false}, {1203, 41, 41, 41, 0.2, true},
                         // Box lengths that are not positive take the term-by-term path
                         {11, -6, 7, 8, 0.2, true},   {9, 5, 0, 6, 0.5, false}};
+  // clang-format on
   using coulomb_detail::PairKernel;
   for (const double scale : {1e-13, 1.0, 1e12}) {
     for (const Case& k : cases) {
@@ -219,7 +221,8 @@ TEST(CoulombAnnealing, NoPointsRunTenStagesToo) {
     out = cap.text();
   }
   EXPECT_EQ(lines_of(out).size(), 13u);
-  EXPECT_NE(out.find("Energy does not vary. Exit.\n  -- End of the Simulated Annealing process\n"), std::string::npos);
+  EXPECT_NE(out.find("Energy does not vary. Exit.\n  -- End of the Simulated Annealing process\n"),
+            std::string::npos);
 }
 
 TEST(CoulombAnnealing, SevenLowStagesEndTheRunAndLeaveTheSmallStep) {
@@ -278,7 +281,8 @@ TEST(CoulombAnnealing, AnnealingSpreadsCrowdedPointsInsideTheBox) {
 TEST(CoulombAnnealing, ArraysOfOtherShapesStopTheRun) {
   Array<double> x("x", 2), y("y", 3), z("z", 2), q("q", 2);
   platform::ConsoleCapture cap;
-  EXPECT_STOP(maximizesolvent(2, x, y, z, q, 10, 10, 10), 2, "Array bound mismatch for dimension 1 of array 'yt' (2/3)");
+  EXPECT_STOP(maximizesolvent(2, x, y, z, q, 10, 10, 10), 2,
+              "Array bound mismatch for dimension 1 of array 'yt' (2/3)");
   Array<double> z1("z", 1), y2("y", 2);
   EXPECT_STOP(maximizesolvent(2, x, y2, z1, q, 10, 10, 10), 2, "'z'");
 }

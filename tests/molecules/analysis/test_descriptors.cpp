@@ -48,9 +48,8 @@ std::string colours_line(const std::vector<std::string>& colours) {
 const std::vector<std::string> elcount_scale{"x730213", "x990003", "xc60006", "xF30004", "xF87D6A",
                                              "xFFD0D0", "xFFFFFF", "xD2D6F8", "x7E7AF8", "x0212FF",
                                              "x0003B6", "x000073", "x000000"};
-const std::vector<std::string> cn_scale{"xFFFFFF", "xEDEEF7", "xDBDDEF", "xC9CCE8", "xB7BBE0",
-                                        "xA5AAD9", "x9399D1", "x8188C9", "x6F77C2", "x5D66BA",
-                                        "x4B55B3", "x3944AB", "x2833A4"};
+const std::vector<std::string> cn_scale{"xFFFFFF", "xEDEEF7", "xDBDDEF", "xC9CCE8", "xB7BBE0", "xA5AAD9", "x9399D1",
+                                        "x8188C9", "x6F77C2", "x5D66BA", "x4B55B3", "x3944AB", "x2833A4"};
 
 TEST(Descriptors, EffectiveValenceElectronsByUpperCasedSymbol) {
   const std::vector<std::pair<std::string, double>> cases{
@@ -315,10 +314,11 @@ TEST(Descriptors, CoordinationNumbersWithAGcnReferenceOnly) {
   EXPECT_TRUE(has("CN  1:     2 atoms [xFFFFFF]\nCN written in CN.dat\nAverage CN:  1.00\n"));
   EXPECT_TRUE(has("No reference coordination value (CNref) given as input\nUnable to calculate (CN-CNref)\n"));
   EXPECT_TRUE(has("Maximum coordination number (CNmax):  2\n"));
-  EXPECT_TRUE(has("Reference coordination number (gCNref):  7.00\n"
-                  "(generalized CN - gCNref) written in gCNref.dat\n"
-                  "--------------\njmol commands:\n--------------\n"
-                  "CN=load(\"gCNref.dat\")\n"));
+  EXPECT_TRUE(
+      has("Reference coordination number (gCNref):  7.00\n"
+          "(generalized CN - gCNref) written in gCNref.dat\n"
+          "--------------\njmol commands:\n--------------\n"
+          "CN=load(\"gCNref.dat\")\n"));
   EXPECT_TRUE(has("color isosurface range  -6.00    6.00\n"));
   EXPECT_TRUE(has("color atoms variable CN \"user\" range  -6.00    6.00\n"));
   std::string legend = "Color scale:\n";
@@ -428,8 +428,7 @@ TEST(Descriptors, CoordinationArgumentFailures) {
   Array<std::string> bad("symbat", 2);
   bad(1) = "Pt  ", bad(2) = "Pt";
   EXPECT_STOP(cn_nps(6, 2, atoms.x, atoms.y, atoms.z, 1.0, 12.0, 0.0, 0.0, "Pt  ", bad), 2, "symbat");
-  EXPECT_STOP(cn_nps(6, 3, atoms.x, atoms.y, atoms.z, 1.0, 12.0, 0.0, 0.0, "Pt  ", atoms.symbols), 2,
-              "'symbat'");
+  EXPECT_STOP(cn_nps(6, 3, atoms.x, atoms.y, atoms.z, 1.0, 12.0, 0.0, 0.0, "Pt  ", atoms.symbols), 2, "'symbat'");
 }
 
 }  // namespace

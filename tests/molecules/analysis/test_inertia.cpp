@@ -391,8 +391,8 @@ TEST(Inertia, EllipsoidAxesOfPlanarAndLinearMolecules) {
         std::sort(got.begin(), got.end());
         std::sort(expected.begin(), expected.end());
         for (std::size_t a = 0; a < 3; ++a)
-          EXPECT_NEAR(got[a], expected[a], 1e-6 * size) << mol.name << " orientation " << orientation << " size "
-                                                        << size << " axis " << a + 1;
+          EXPECT_NEAR(got[a], expected[a], 1e-6 * size)
+              << mol.name << " orientation " << orientation << " size " << size << " axis " << a + 1;
       }
     }
   }

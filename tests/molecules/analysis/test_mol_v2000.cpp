@@ -23,9 +23,7 @@ using toolbox_molecules::read_mol_v2000;
 
 constexpr int mol_unit = 23;
 
-std::string temp_path(const std::string& name) {
-  return test_support::unique_temp_path("molv2000_" + name);
-}
+std::string temp_path(const std::string& name) { return test_support::unique_temp_path("molv2000_" + name); }
 
 void put_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -205,7 +203,8 @@ TEST(ReadMolV2000, CountsLineFields) {
   std::string chain = header(122, 121);
   for (int i = 1; i <= 122; ++i) {
     char atom[80];
-    std::snprintf(atom, sizeof atom, "%10.4f%10.4f%10.4f C   0  0  0  0  0  0  0  0  0  0  0  0\n", 1.5 * i, 0.0, 0.0);
+    std::snprintf(atom, sizeof atom, "%10.4f%10.4f%10.4f C   0  0  0  0  0  0  0  0  0  0  0  0\n", 1.5 * i, 0.0,
+                  0.0);
     chain += atom;
   }
   for (int i = 1; i <= 121; ++i) {
@@ -229,11 +228,12 @@ TEST(ReadMolV2000, CountsLineFields) {
 
 TEST(ReadMolV2000, RecordsThatDoNotFollowTheColumns) {
   // Hand-written records are read by their words; coordinates that touch by the columns.
-  const std::string text = "t\n\n\n2 1\n"
-                           "-1000.0000-1000.0000 2000.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
-                           "0.5 1.5D0 -2 Na 0 3\n"
-                           "1 2 1\n"
-                           "M  END\n";
+  const std::string text =
+      "t\n\n\n2 1\n"
+      "-1000.0000-1000.0000 2000.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "0.5 1.5D0 -2 Na 0 3\n"
+      "1 2 1\n"
+      "M  END\n";
   Molecule m;
   m.read_text("handwritten.mol", text);
   EXPECT_EQ(m.nat, 2);
@@ -253,8 +253,8 @@ TEST(ReadMolV2000, AtomBlockChargeCodesWithoutChargeRecords) {
   std::string text = header(8, 0);
   for (int code = 0; code <= 7; ++code) {
     char atom[80];
-    std::snprintf(atom, sizeof atom, "    0.0000    0.0000%10.4f N   0%3d  0  0  0  0  0  0  0  0  0  0\n", 1.0 * code,
-                  code);
+    std::snprintf(atom, sizeof atom, "    0.0000    0.0000%10.4f N   0%3d  0  0  0  0  0  0  0  0  0  0\n",
+                  1.0 * code, code);
     text += atom;
   }
   const int expected[8] = {0, 3, 2, 1, 0, -1, -2, -3};
@@ -269,18 +269,22 @@ TEST(ReadMolV2000, AtomBlockChargeCodesWithoutChargeRecords) {
 
 TEST(ReadMolV2000, TwoMoleculesOfOneFileAreReadOneAfterTheOther) {
   const std::string first = header(2, 1) + "0 0 0 O\n1 0 0 H\n  1  2  1\nM  CHG  1   1  -1\nM  END\n";
-  const std::string second = "second\n OpenBabel\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
-                             "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
-                             "M  CHG  1   1   1\nM  END\n";
+  const std::string second =
+      "second\n OpenBabel\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+      "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "M  CHG  1   1   1\nM  END\n";
   // A third molecule whose name line is blank: the record after "M  END" is its first.
   const std::string third = "\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n0 0 0 K\nM  END\n";
   const std::string path = temp_path("two.mol");
   put_file(path, first + second + third);
   OpenUnit u(mol_unit, path);
   Molecule a, b, c;
-  read_mol_v2000(mol_unit, a.nat, a.title, a.sloc, a.xloc, a.yloc, a.zloc, a.chargeat, a.nbonds, a.tbondsloc, a.bound);
-  read_mol_v2000(mol_unit, b.nat, b.title, b.sloc, b.xloc, b.yloc, b.zloc, b.chargeat, b.nbonds, b.tbondsloc, b.bound);
-  read_mol_v2000(mol_unit, c.nat, c.title, c.sloc, c.xloc, c.yloc, c.zloc, c.chargeat, c.nbonds, c.tbondsloc, c.bound);
+  read_mol_v2000(mol_unit, a.nat, a.title, a.sloc, a.xloc, a.yloc, a.zloc, a.chargeat, a.nbonds, a.tbondsloc,
+                 a.bound);
+  read_mol_v2000(mol_unit, b.nat, b.title, b.sloc, b.xloc, b.yloc, b.zloc, b.chargeat, b.nbonds, b.tbondsloc,
+                 b.bound);
+  read_mol_v2000(mol_unit, c.nat, c.title, c.sloc, c.xloc, c.yloc, c.zloc, c.chargeat, c.nbonds, c.tbondsloc,
+                 c.bound);
   EXPECT_EQ(c.title, std::string(80, ' '));
   EXPECT_EQ(c.nat, 1);
   EXPECT_EQ(c.sloc(1), "K   ");
@@ -297,11 +301,12 @@ TEST(ReadMolV2000, TwoMoleculesOfOneFileAreReadOneAfterTheOther) {
 // blank line) and "$$$$". Each read passes over them, so the next read takes the next molecule;
 // values that look like records of the format change nothing.
 TEST(ReadMolV2000, SdFileIsReadMoleculeByMolecule) {
-  const std::string water = "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                            "    0.9572    0.0000    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                            "   -0.2400    0.9266    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                            "  1  2  1  0  0  0  0\n"
-                            "  1  3  1  0  0  0  0\n";
+  const std::string water =
+      "    0.0000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "    0.9572    0.0000    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "   -0.2400    0.9266    0.0000 H   0  0  0  0  0  0  0  0  0  0  0  0\n"
+      "  1  2  1  0  0  0  0\n"
+      "  1  3  1  0  0  0  0\n";
   const std::string text = "962\n  -OEChem-03012412003D\n\n  3  2  0     0  0  0  0  0  0999 V2000\n" + water +
                            "M  END\n"
                            "> <PUBCHEM_COMPOUND_CID>\n962\n\n"
@@ -379,10 +384,12 @@ TEST(ReadMolV2000, SamplesAsOneSdFile) {
 // A failure in a molecule after data items names the line of the file.
 TEST(ReadMolV2000, FailureAfterDataItemsNamesTheLineOfTheFile) {
   const std::string path = temp_path("bad.sdf");
-  put_file(path, chain4 + "M  END\n> <ID>\n1\n\n$$$$\n" + header(2, 1) + "0 0 0 C\n1 0 0 C\n  1  2  9\nM  END\n$$$$\n");
+  put_file(path,
+           chain4 + "M  END\n> <ID>\n1\n\n$$$$\n" + header(2, 1) + "0 0 0 C\n1 0 0 C\n  1  2  9\nM  END\n$$$$\n");
   OpenUnit u(mol_unit, path);
   Molecule a, b;
-  read_mol_v2000(mol_unit, a.nat, a.title, a.sloc, a.xloc, a.yloc, a.zloc, a.chargeat, a.nbonds, a.tbondsloc, a.bound);
+  read_mol_v2000(mol_unit, a.nat, a.title, a.sloc, a.xloc, a.yloc, a.zloc, a.chargeat, a.nbonds, a.tbondsloc,
+                 a.bound);
   EXPECT_STOP(read_mol_v2000(mol_unit, b.nat, b.title, b.sloc, b.xloc, b.yloc, b.zloc, b.chargeat, b.nbonds,
                              b.tbondsloc, b.bound),
               2, "bad.sdf', line 23: expected a bond type from 1 to 8 for bond 1, found 9 in: '  1  2  9'");
@@ -394,11 +401,13 @@ TEST(ReadMolV2000, FailureInALaterMoleculeNamesTheLineOfTheFile) {
   put_file(path, chain4 + "M  END\n" + "second\n\n\n  1  0\n0 nan 0 C\nM  END\n");
   OpenUnit u(mol_unit, path);
   Molecule a, b;
-  read_mol_v2000(mol_unit, a.nat, a.title, a.sloc, a.xloc, a.yloc, a.zloc, a.chargeat, a.nbonds, a.tbondsloc, a.bound);
+  read_mol_v2000(mol_unit, a.nat, a.title, a.sloc, a.xloc, a.yloc, a.zloc, a.chargeat, a.nbonds, a.tbondsloc,
+                 a.bound);
   EXPECT_STOP(read_mol_v2000(mol_unit, b.nat, b.title, b.sloc, b.xloc, b.yloc, b.zloc, b.chargeat, b.nbonds,
                              b.tbondsloc, b.bound),
-              2, "later.mol', line 17: expected the y coordinate of atom 1 (a finite number), found 'nan' in: "
-                 "'0 nan 0 C'");
+              2,
+              "later.mol', line 17: expected the y coordinate of atom 1 (a finite number), found 'nan' in: "
+              "'0 nan 0 C'");
 }
 
 // Counts that cannot be right stop before any array is created, naming the file and the line.
@@ -493,7 +502,7 @@ TEST(ReadMolV2000, OutputArrayAlreadyCreated) {
     if (order[k] == "bound") m.bound.allocate(1, 1);
     EXPECT_STOP(m.read_from(path), 2, "already allocated variable '" + order[k] + "'");
     // The arrays before it in the order stay created, with the file's atom count.
-    const std::vector<bool> created = {m.xloc.allocated(), m.yloc.allocated(), m.zloc.allocated(),
+    const std::vector<bool> created = {m.xloc.allocated(), m.yloc.allocated(),     m.zloc.allocated(),
                                        m.sloc.allocated(), m.chargeat.allocated(), m.tbondsloc.allocated(),
                                        m.bound.allocated()};
     for (std::size_t j = 0; j < order.size(); ++j) EXPECT_EQ(created[j], j <= k) << order[j];
@@ -574,7 +583,7 @@ TEST(ReadMolV2000, CountsLineOutOfItsColumns) {
       "  8  0  0  0  0  0  0  0  0999 V2000",        // the bond count removed
       "  8  7  7  0  0  0  0  0  0  0  0999 V2000",  // a count doubled
       "  8  7  0  0  0  0  0  0  0  0999V2000",
-      "  a  7  0  0  0  0  0  0  0  0999 V2000",     // the tag in place, a count unreadable
+      "  a  7  0  0  0  0  0  0  0  0999 V2000",  // the tag in place, a count unreadable
       "      7  0  0  0  0  0  0  0  0999 V2000",
   };
   for (const std::string& counts : lines) {
@@ -582,12 +591,14 @@ TEST(ReadMolV2000, CountsLineOutOfItsColumns) {
     Molecule m;
     EXPECT_STOP(m.read_text("counts.mol", "ethane\n\n\n" + counts + "\n"), 2,
                 "counts.mol', line 4: expected the counts line in its columns: atoms in 1-3, bonds in 4-6, V2000 in "
-                "35-39: '" + counts + "'");
+                "35-39: '" +
+                    counts + "'");
     EXPECT_FALSE(m.xloc.allocated());
   }
   // Other writers' forms of the line: blank obsolete fields, a lower-case tag, fields after it.
-  for (const std::string counts : {"  2  1  0     0  0            999 V2000", "  2  1  0  0  0  0  0  0  0  0999 v2000",
-                                   "  2  1  0  0  0  0  0  0  0  0  1 V2000 extra"}) {
+  for (const std::string counts :
+       {"  2  1  0     0  0            999 V2000", "  2  1  0  0  0  0  0  0  0  0999 v2000",
+        "  2  1  0  0  0  0  0  0  0  0  1 V2000 extra"}) {
     SCOPED_TRACE(counts);
     Molecule m;
     m.read_text("forms.mol", "t\n\n\n" + counts + "\n0 0 0 C\n1 0 0 O\n  1  2  2\nM  END\n");
@@ -610,7 +621,8 @@ TEST(ReadMolV2000, BadChargeRecords) {
   const std::vector<Case> cases = {
       {"atom above nat", "M  CHG  1   5   1", "M  CHG record: atom 5 of pair 1 is outside 1 to 4"},
       {"atom 0", "M  CHG  2   1   1   0  -1", "M  CHG record: atom 0 of pair 2 is outside 1 to 4"},
-      {"fewer pairs than announced", "M  CHG  2   1   1", "M  CHG record announces 2 pairs of atom and charge and holds 1"},
+      {"fewer pairs than announced", "M  CHG  2   1   1",
+       "M  CHG record announces 2 pairs of atom and charge and holds 1"},
       {"a charge missing", many, "M  CHG record announces 49 pairs of atom and charge and holds 48"},
       {"no pair count", "M  CHG", "M  CHG record without a readable number of pairs"},
       {"pair count not a number", "M  CHG  x   1   1", "M  CHG record without a readable number of pairs"},
@@ -655,7 +667,8 @@ TEST(ReadMolV2000, MissingOrUnreadableRecords) {
       {"no counts line", "t\n\n\n", "short.mol' ends after line 3: expected the counts line"},
       {"unreadable count", "t\n\n\n  a  1\n", "short.mol', line 4: expected the atom and bond counts: '  a  1'"},
       {"one count", "t\n\n\n  8\n", "short.mol', line 4: expected the atom and bond counts: '  8'"},
-      {"short atom block", header(2, 0) + "0 0 0 C\n", "short.mol' ends after line 5: expected the record of atom 2"},
+      {"short atom block", header(2, 0) + "0 0 0 C\n",
+       "short.mol' ends after line 5: expected the record of atom 2"},
       {"unreadable coordinate", header(1, 0) + "0 x 0 C\n",
        "short.mol', line 5: expected the y coordinate of atom 1 (a finite number), found 'x' in: '0 x 0 C'"},
       {"no symbol", header(1, 0) + "0 0 0\n",

@@ -26,9 +26,7 @@ using toolbox_molecules::analyze_mol_v2000;
 constexpr int warning_unit = 24;
 constexpr int mol_unit = 25;
 
-std::string temp_path(const std::string& name) {
-  return test_support::unique_temp_path("moltyping_" + name);
-}
+std::string temp_path(const std::string& name) { return test_support::unique_temp_path("moltyping_" + name); }
 
 // A unit open for the life of the object, closed even when a stop leaves the test early.
 struct OpenUnit {
@@ -41,7 +39,7 @@ struct OpenUnit {
 struct Molecule {
   std::vector<std::string> symbols;
   std::vector<std::array<int, 3>> bonds;  // atom, atom, bond type
-  std::vector<int> planar = {};            // atoms flagged planar
+  std::vector<int> planar = {};           // atoms flagged planar
   std::vector<std::pair<int, int>> charges = {};
 };
 
@@ -153,49 +151,84 @@ TEST(AnalyzeMolV2000, LabelsBothModes) {
       {"benzene", benzene(), with_h(std::vector<std::string>(6, "C sp2")),
        with_h(std::vector<std::string>(6, "#C"))},
       // A triple bond makes its atoms sp, though it counts once among their multiple bonds.
-      {"acetylene", {{"H", "C", "C", "H"}, {{1, 2, 1}, {2, 3, 3}, {3, 4, 1}}},
-       {"H", "C sp", "C sp", "H"}, {"H", "#Csp", "#Csp", "H"}},
+      {"acetylene",
+       {{"H", "C", "C", "H"}, {{1, 2, 1}, {2, 3, 3}, {3, 4, 1}}},
+       {"H", "C sp", "C sp", "H"},
+       {"H", "#Csp", "#Csp", "H"}},
       {"hydrogen cyanide", {{"H", "C", "N"}, {{1, 2, 1}, {2, 3, 3}}}, {"H", "C sp", "N1 sp"}, {"H", "#Csp", "#N1"}},
-      {"toluene", toluene(),
+      {"toluene",
+       toluene(),
        {"C sp2", "C sp2", "C sp2", "C sp2", "C sp2", "C sp2", "Me pi", "H", "H", "H"},
        {"#C", "#C", "#C", "#C", "#C", "#C", "#Me", "H", "H", "H"}},
       {"ethane (methyl not on a pi system)",
        {{"C", "C", "H", "H", "H", "H", "H", "H"},
         {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}, {2, 6, 1}, {2, 7, 1}, {2, 8, 1}}},
-       {"C sp3", "C sp3", "H", "H", "H", "H", "H", "H"}, {"C sp3", "C sp3", "H", "H", "H", "H", "H", "H"}},
-      {"nitromethane", nitromethane({2}),
-       {"Me pi", "N2 sp2", "O1 sp", "O1 sp", "H", "H", "H"}, {"#Me", "#N+", "#O1", "#O1", "H", "H", "H"}},
-      {"acetic acid", acetic_acid,
+       {"C sp3", "C sp3", "H", "H", "H", "H", "H", "H"},
+       {"C sp3", "C sp3", "H", "H", "H", "H", "H", "H"}},
+      {"nitromethane",
+       nitromethane({2}),
+       {"Me pi", "N2 sp2", "O1 sp", "O1 sp", "H", "H", "H"},
+       {"#Me", "#N+", "#O1", "#O1", "H", "H", "H"}},
+      {"acetic acid",
+       acetic_acid,
        {"Me pi", "C sp2", "O1 sp", "O2 sp2", "H", "H", "H", "H"},
        {"#Me", "#C", "#O1", "#O1", "H", "H", "H", "H"}},
-      {"halogens on a double bond", {{"C", "C", "F", "Cl", "Br"}, {{1, 2, 2}, {1, 3, 1}, {2, 4, 1}, {2, 5, 1}}},
-       {"C sp2", "C sp2", "F", "Cl", "Br"}, {"#C", "#C", "\"F", "#Cl", "#Br"}},
-      {"planar borane", {{"B", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}}, {1}},
-       {"B sp2", "H", "H", "H"}, {"B", "H", "H", "H"}},
-      {"borane, not planar", {{"B", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}}},
-       {"", "H", "H", "H"}, {"", "H", "H", "H"}},
-      {"silane", {{"Si", "H", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}},
-       {"", "H", "H", "H", "H"}, {"Si sp3", "H", "H", "H", "H"}},
+      {"halogens on a double bond",
+       {{"C", "C", "F", "Cl", "Br"}, {{1, 2, 2}, {1, 3, 1}, {2, 4, 1}, {2, 5, 1}}},
+       {"C sp2", "C sp2", "F", "Cl", "Br"},
+       {"#C", "#C", "\"F", "#Cl", "#Br"}},
+      {"planar borane",
+       {{"B", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}}, {1}},
+       {"B sp2", "H", "H", "H"},
+       {"B", "H", "H", "H"}},
+      {"borane, not planar",
+       {{"B", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}}},
+       {"", "H", "H", "H"},
+       {"", "H", "H", "H"}},
+      {"silane",
+       {{"Si", "H", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}},
+       {"", "H", "H", "H", "H"},
+       {"Si sp3", "H", "H", "H", "H"}},
       {"hydrogen sulfide", {{"S", "H", "H"}, {{1, 2, 1}, {1, 3, 1}}}, {"", "H", "H"}, {"S sp3", "H", "H"}},
-      {"thioformaldehyde", {{"C", "S", "H", "H"}, {{1, 2, 2}, {1, 3, 1}, {1, 4, 1}}},
-       {"C sp2", "", "H", "H"}, {"#C", "#S1", "H", "H"}},
-      {"vinyl thiolate", {{"C", "C", "S"}, {{1, 2, 2}, {1, 3, 1}}, {}, {{3, -1}}},
-       {"C sp2", "C sp2", ""}, {"#C", "#C", "#S-"}},
-      {"methanethiolate", {{"C", "S", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}, {}, {{2, -1}}},
-       {"C sp3", "", "H", "H", "H"}, {"C sp3", "S not conj.", "H", "H", "H"}},
-      {"methoxide", {{"C", "O", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}, {}, {{2, -1}}},
-       {"C sp3", "O sp3", "H", "H", "H"}, {"C sp3", "O- not conj.", "H", "H", "H"}},
-      {"hydronium", {{"O", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}}, {}, {{1, 1}}},
-       {"O sp3", "H", "H", "H"}, {"#O+ sp3", "H", "H", "H"}},
-      {"ammonium", {{"N", "H", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}, {}, {{1, 1}}},
-       {"N sp3", "H", "H", "H", "H"}, {"N+ sp3", "H", "H", "H", "H"}},
-      {"phosphonium", {{"P", "H", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}, {}, {{1, 1}}},
-       {"", "H", "H", "H", "H"}, {"P+ sp3", "H", "H", "H", "H"}},
-      {"planar phosphorus", {{"P", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}}, {1}},
-       {"", "H", "H", "H"}, {"#P2", "H", "H", "H"}},
-      {"pyridine-like nitrogen", {{"C", "N", "C"}, {{1, 2, 2}, {2, 3, 1}}, {2}},
-       {"C sp2", "N1 sp2", "C sp3"}, {"#C", "#N1", "C sp3"}},
-      {"symbols kept", {{"Fe", "Xx", "Na", "Al", "I", "He"}, {}}, {"Fe", "Xx", "Na", "Al", "I", "He"},
+      {"thioformaldehyde",
+       {{"C", "S", "H", "H"}, {{1, 2, 2}, {1, 3, 1}, {1, 4, 1}}},
+       {"C sp2", "", "H", "H"},
+       {"#C", "#S1", "H", "H"}},
+      {"vinyl thiolate",
+       {{"C", "C", "S"}, {{1, 2, 2}, {1, 3, 1}}, {}, {{3, -1}}},
+       {"C sp2", "C sp2", ""},
+       {"#C", "#C", "#S-"}},
+      {"methanethiolate",
+       {{"C", "S", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}, {}, {{2, -1}}},
+       {"C sp3", "", "H", "H", "H"},
+       {"C sp3", "S not conj.", "H", "H", "H"}},
+      {"methoxide",
+       {{"C", "O", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}, {}, {{2, -1}}},
+       {"C sp3", "O sp3", "H", "H", "H"},
+       {"C sp3", "O- not conj.", "H", "H", "H"}},
+      {"hydronium",
+       {{"O", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}}, {}, {{1, 1}}},
+       {"O sp3", "H", "H", "H"},
+       {"#O+ sp3", "H", "H", "H"}},
+      {"ammonium",
+       {{"N", "H", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}, {}, {{1, 1}}},
+       {"N sp3", "H", "H", "H", "H"},
+       {"N+ sp3", "H", "H", "H", "H"}},
+      {"phosphonium",
+       {{"P", "H", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}}, {}, {{1, 1}}},
+       {"", "H", "H", "H", "H"},
+       {"P+ sp3", "H", "H", "H", "H"}},
+      {"planar phosphorus",
+       {{"P", "H", "H", "H"}, {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}}, {1}},
+       {"", "H", "H", "H"},
+       {"#P2", "H", "H", "H"}},
+      {"pyridine-like nitrogen",
+       {{"C", "N", "C"}, {{1, 2, 2}, {2, 3, 1}}, {2}},
+       {"C sp2", "N1 sp2", "C sp3"},
+       {"#C", "#N1", "C sp3"}},
+      {"symbols kept",
+       {{"Fe", "Xx", "Na", "Al", "I", "He"}, {}},
+       {"Fe", "Xx", "Na", "Al", "I", "He"},
        {"Fe", "Xx", "Na", "Al", "I", "He"}},
   };
   for (const Case& c : cases) {
@@ -324,9 +357,9 @@ TEST(AnalyzeMolV2000, Samples) {
   // culgi_09: CH2=CH-CH(NH3+)-CH2-CH2-C(=O)O-, atoms 1 2 3 5 6 7 carbon, 8 and 18 oxygen, 19 nitrogen.
   std::vector<std::string> culgi_hyb(20, "H"), culgi_pi(20, "H");
   const std::vector<std::pair<int, std::array<const char*, 2>>> heavy = {
-      {1, {"C sp2", "#C"}},  {2, {"C sp2", "#C"}},  {3, {"C sp3", "C sp3"}}, {5, {"C sp3", "C sp3"}},
-      {6, {"C sp3", "C sp3"}}, {7, {"C sp2", "#C"}},  {8, {"O1 sp", "#O1"}},  {18, {"O1 sp", "#O1"}},
-      {19, {"N sp3", "N+ sp3"}}};
+      {1, {"C sp2", "#C"}},    {2, {"C sp2", "#C"}},    {3, {"C sp3", "C sp3"}},
+      {5, {"C sp3", "C sp3"}}, {6, {"C sp3", "C sp3"}}, {7, {"C sp2", "#C"}},
+      {8, {"O1 sp", "#O1"}},   {18, {"O1 sp", "#O1"}},  {19, {"N sp3", "N+ sp3"}}};
   for (const auto& [i, l] : heavy) {
     culgi_hyb[i - 1] = l[0];
     culgi_pi[i - 1] = l[1];

@@ -24,9 +24,9 @@ struct FoldCase {
 // pbc and pbcat wrap into the box whatever the distance; pbc1 folds by one half edge at most.
 TEST(Periodic, WrapIntoTheBoxAndFoldByOneShiftAtMost) {
   const FoldCase cases[] = {
-      {10.0, 0.0, 5.0},   {-0.5, 9.5, -0.5}, {25.0, 5.0, 20.0},  {-12.0, 8.0, -7.0},  {6.0, 6.0, 1.0},
-      {-7.0, 3.0, -2.0},  {5.0, 5.0, 0.0},   {-5.0, 5.0, -5.0},  {12.0, 2.0, 7.0},    {0.0, 0.0, 0.0},
-      {9.999, 9.999, 4.999},
+      {10.0, 0.0, 5.0}, {-0.5, 9.5, -0.5}, {25.0, 5.0, 20.0},     {-12.0, 8.0, -7.0},
+      {6.0, 6.0, 1.0},  {-7.0, 3.0, -2.0}, {5.0, 5.0, 0.0},       {-5.0, 5.0, -5.0},
+      {12.0, 2.0, 7.0}, {0.0, 0.0, 0.0},   {9.999, 9.999, 4.999},
   };
   for (const FoldCase& fc : cases) {
     Array<double> x("x", 1), y("y", 1), z("z", 1);
@@ -60,7 +60,8 @@ TEST(Periodic, WrapBringsFarCoordinatesIntoTheBox) {
   struct Case {
     double multiple, remainder;  // of the edge
   };
-  const Case cases[] = {{2, 0.5}, {3, 0}, {-2, 0.25}, {-3, 0}, {-1000, 0.75}, {123456, 0.125}, {-7, 0.5}, {5, 0.875}};
+  const Case cases[] = {{2, 0.5},      {3, 0},          {-2, 0.25}, {-3, 0},
+                        {-1000, 0.75}, {123456, 0.125}, {-7, 0.5},  {5, 0.875}};
   for (double edge : {1e-13, 0.5, 10.0, 1e12}) {
     for (const Case& c : cases) {
       const double v = (c.multiple + c.remainder) * edge;

@@ -155,7 +155,8 @@ TEST(SolventBox, TooManyMoleculesStopAfterTwoRecords) {
   }
   const auto lines = lines_of(out);
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "Volume occupied by the solvent molecules is larger than the volume of the box");
+  EXPECT_EQ(lines[lines.size() - 2],
+            "Volume occupied by the solvent molecules is larger than the volume of the box");
   EXPECT_EQ(lines.back(), "Reduce the density parameter (currently   11) in the \"FillWith\" field");
   EXPECT_FALSE(scratch.dir.exists("solvent1.POSCAR"));
 }
@@ -320,7 +321,8 @@ TEST(SolventBox, FixedSeedGivesTheBoxOfThePlainComputation) {
   toolbox_maths::random_detail::clear_fixed_seed_clock();
   std::string report;
   for (const std::string& line : lines_of(out))
-    if (line.find("Coulomb") != std::string::npos || line.find("ECoulomb") != std::string::npos) report += line + "\n";
+    if (line.find("Coulomb") != std::string::npos || line.find("ECoulomb") != std::string::npos)
+      report += line + "\n";
   for (int i = 1; i <= s.ntotal; ++i) {
     char line[100];
     std::snprintf(line, sizeof line, "%.17g %.17g %.17g\n", s.xsd(i), s.ysd(i), s.zsd(i));
@@ -367,7 +369,8 @@ TEST(SolventBox, FixedSeedGivesTheBoxOfThePlainComputation) {
 2.7170453287590166 9.1914466131632189 8.7684015517714222
 3.3097725709610422 10.515842026822622 9.2003117234596772
 )~");
-  EXPECT_EQ(scratch.dir.read("solvent1.POSCAR"), R"~( Generation of solvent molecules in a box  10.00A x  11.00A x  12.00A
+  EXPECT_EQ(scratch.dir.read("solvent1.POSCAR"),
+            R"~( Generation of solvent molecules in a box  10.00A x  11.00A x  12.00A
   1.00
       10.00000000       0.00000000       0.00000000
        0.00000000      11.00000000       0.00000000

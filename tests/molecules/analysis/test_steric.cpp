@@ -125,15 +125,15 @@ TEST(Metropolis, AcceptanceCases) {
     bool accepted;
   };
   const Case cases[] = {
-      {0.0, -1.0, t, 0.999999, true},            // downhill, whatever rnd
-      {5.0, 4.0, 0.0, 0.5, true},                // downhill at zero temperature
-      {1.0, 1.0, t, 0.9999999999, true},         // level: exp(0) = 1 > rnd
-      {1.0, 1.0, 0.0, 0.0, false},               // 0 / 0
-      {0.0, 200.0000001 * one, t, 0.0, false},   // beyond 200: not even rnd = 0
-      {0.0, 199.0 * one, t, 0.0, true},          // exp(-199) > 0
+      {0.0, -1.0, t, 0.999999, true},           // downhill, whatever rnd
+      {5.0, 4.0, 0.0, 0.5, true},               // downhill at zero temperature
+      {1.0, 1.0, t, 0.9999999999, true},        // level: exp(0) = 1 > rnd
+      {1.0, 1.0, 0.0, 0.0, false},              // 0 / 0
+      {0.0, 200.0000001 * one, t, 0.0, false},  // beyond 200: not even rnd = 0
+      {0.0, 199.0 * one, t, 0.0, true},         // exp(-199) > 0
       {0.0, one, t, std::exp(-1.0) - 1e-12, true},
       {0.0, one, t, std::exp(-1.0) + 1e-12, false},
-      {0.0, 1.0, 0.0, 0.0, false},               // uphill at zero temperature: infinite x
+      {0.0, 1.0, 0.0, 0.0, false},  // uphill at zero temperature: infinite x
   };
   for (const Case& c : cases)
     EXPECT_EQ(metropolis(c.e1, c.e2, c.temperature, c.rnd), c.accepted)

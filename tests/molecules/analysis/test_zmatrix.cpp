@@ -64,16 +64,11 @@ TEST(Buildz, FourthAtomByEachForm) {
     double tol;
   };
   const Case cases[] = {
-      {0, 90.0, 0.0, {0.0, 1.0, 0.0}, 1e-15},
-      {0, 90.0, 90.0, {0.0, 0.0, -1.0}, 1e-15},
-      {0, 90.0, 180.0, {0.0, -1.0, 0.0}, 1e-15},
-      {1, 90.0, 90.0, {0.0, 0.0, 1.0}, 1e-15},
-      {-1, 90.0, 90.0, {0.0, 0.0, -1.0}, 1e-15},
-      {1, 135.0, 180.0, {-h, -h, 0.0}, 1e-15},
-      {2, 90.0, 90.0, {0.0, -1.0, 0.0}, 1e-15},
-      {-2, 90.0, 90.0, {0.0, 1.0, 0.0}, 1e-15},
-      {3, 90.0, 90.0, {0.0, 1.0, 0.0}, 1e-15},
-      {2, 90.0, 0.0, {0.0, 0.0, 1.0}, 1e-15},
+      {0, 90.0, 0.0, {0.0, 1.0, 0.0}, 1e-15},    {0, 90.0, 90.0, {0.0, 0.0, -1.0}, 1e-15},
+      {0, 90.0, 180.0, {0.0, -1.0, 0.0}, 1e-15}, {1, 90.0, 90.0, {0.0, 0.0, 1.0}, 1e-15},
+      {-1, 90.0, 90.0, {0.0, 0.0, -1.0}, 1e-15}, {1, 135.0, 180.0, {-h, -h, 0.0}, 1e-15},
+      {2, 90.0, 90.0, {0.0, -1.0, 0.0}, 1e-15},  {-2, 90.0, 90.0, {0.0, 1.0, 0.0}, 1e-15},
+      {3, 90.0, 90.0, {0.0, 1.0, 0.0}, 1e-15},   {2, 90.0, 0.0, {0.0, 0.0, 1.0}, 1e-15},
   };
   for (const Case& c : cases) {
     Zmat zm(4);
@@ -99,14 +94,14 @@ TEST(Buildz, PlacementsOnTheBoundaryOfTheirSquareRoots) {
     P expected;
   };
   const Case cases[] = {
-      {true, 1, 30.0, 60.0, {c30, 0.5, 0.0}},    {true, -1, 30.0, 60.0, {c30, 0.5, 0.0}},
-      {true, 1, 60.0, 30.0, {0.5, c30, 0.0}},    {true, 1, 45.0, 45.0, {h, h, 0.0}},
-      {true, 1, 60.0, 150.0, {0.5, -c30, 0.0}},  {true, -1, 90.0, 180.0, {0.0, -1.0, 0.0}},
-      {true, 1, 180.0, 90.0, {-1.0, 0.0, 0.0}},  {true, 1, 135.0, 135.0, {-h, -h, 0.0}},
-      {true, 2, 90.0, 0.0, {0.0, 0.0, 1.0}},     {true, 3, 90.0, 180.0, {0.0, 0.0, -1.0}},
-      {true, 2, 60.0, 30.0, {0.5, 0.0, c30}},    {true, -2, 30.0, 60.0, {c30, 0.0, 0.5}},
-      {true, 2, 120.0, 30.0, {-0.5, 0.0, c30}},  {false, 2, 90.0, 0.0, {0.0, 0.0, 1.0}},
-      {false, 1, 45.0, 90.0, {h, -h, 0.0}},      {false, 1, 22.5, 22.5, {std::cos(M_PI / 8), std::sin(M_PI / 8), 0}},
+      {true, 1, 30.0, 60.0, {c30, 0.5, 0.0}},   {true, -1, 30.0, 60.0, {c30, 0.5, 0.0}},
+      {true, 1, 60.0, 30.0, {0.5, c30, 0.0}},   {true, 1, 45.0, 45.0, {h, h, 0.0}},
+      {true, 1, 60.0, 150.0, {0.5, -c30, 0.0}}, {true, -1, 90.0, 180.0, {0.0, -1.0, 0.0}},
+      {true, 1, 180.0, 90.0, {-1.0, 0.0, 0.0}}, {true, 1, 135.0, 135.0, {-h, -h, 0.0}},
+      {true, 2, 90.0, 0.0, {0.0, 0.0, 1.0}},    {true, 3, 90.0, 180.0, {0.0, 0.0, -1.0}},
+      {true, 2, 60.0, 30.0, {0.5, 0.0, c30}},   {true, -2, 30.0, 60.0, {c30, 0.0, 0.5}},
+      {true, 2, 120.0, 30.0, {-0.5, 0.0, c30}}, {false, 2, 90.0, 0.0, {0.0, 0.0, 1.0}},
+      {false, 1, 45.0, 90.0, {h, -h, 0.0}},     {false, 1, 22.5, 22.5, {std::cos(M_PI / 8), std::sin(M_PI / 8), 0}},
   };
   for (const double s : {1e-3, 1.0, 1e6}) {
     for (const Case& c : cases) {
@@ -117,8 +112,8 @@ TEST(Buildz, PlacementsOnTheBoundaryOfTheirSquareRoots) {
       const bool on_x = std::fabs(c.expected[1]) + std::fabs(c.expected[2]) < 0.5;  // 4, 1, 2 collinear
       zm.row(5, 4, 1, on_x ? 3 : 2, 0, s, 90.0, 90.0);
       zm.build();
-      SCOPED_TRACE(testing::Message() << "form " << c.form << " alph " << c.alph << " bet " << c.bet
-                                      << " scale " << s);
+      SCOPED_TRACE(testing::Message() << "form " << c.form << " alph " << c.alph << " bet " << c.bet << " scale "
+                                      << s);
       for (std::size_t r = 0; r < 3; ++r) EXPECT_NEAR(zm.at(4)[r] / s, c.expected[r], 1e-14) << "component " << r;
       const P p5 = zm.at(5);
       EXPECT_TRUE(std::isfinite(p5[0]) && std::isfinite(p5[1]) && std::isfinite(p5[2]));
@@ -137,7 +132,7 @@ TEST(Buildz, RandomPlacementsInAPlaneOfTheirReferences) {
   while (tried < 300) {
     const P p1 = random_point(), p2 = random_point(), p3 = random_point();
     const P e2 = sub(p2, p1), e3 = sub(p3, p1);
-    const P normal = cross(sub(p1, p3), e2);  // u x v of the routine
+    const P normal = cross(sub(p1, p3), e2);                 // u x v of the routine
     if (norm(normal) < 0.3 * norm(e2) * norm(e3)) continue;  // keep the references well apart
     ++tried;
     const bool in_reference_plane = tried % 2 == 0;
@@ -209,8 +204,8 @@ TEST(Buildz, ShortZmatrixOnlyCountsTicks) {
 // A chain molecule: take known Cartesian positions, measure their internal coordinates and build
 // them back with each form.
 TEST(Buildz, RoundTripOfKnownGeometry) {
-  const P known[] = {{0.0, 0.0, 0.0},   {1.0, 0.0, 0.0},   {1.0, 1.0, 0.0},   {-0.4, 0.3, 1.1},
-                     {-1.2, 1.5, 0.9},  {2.1, 1.7, -0.6},  {0.3, -1.1, -0.8}, {-0.9, -0.5, 2.2}};
+  const P known[] = {{0.0, 0.0, 0.0},  {1.0, 0.0, 0.0},  {1.0, 1.0, 0.0},   {-0.4, 0.3, 1.1},
+                     {-1.2, 1.5, 0.9}, {2.1, 1.7, -0.6}, {0.3, -1.1, -0.8}, {-0.9, -0.5, 2.2}};
   constexpr int n = 8;
   // Reference atoms of each row: (C1, C2, C3)
   const int refs[n + 1][3] = {{}, {}, {}, {}, {1, 2, 3}, {4, 1, 2}, {3, 2, 1}, {1, 2, 4}, {4, 5, 1}};

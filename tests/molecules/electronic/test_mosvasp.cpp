@@ -36,7 +36,8 @@ struct Mos {
   Array<double, 3> cmo;
   Array<double, 2> occmo, epsmo;
   Array<int> nocc{"nocc", 2};
-  Mos(int norb, int nions, int nmo) : cmo("cmo", 2, norb * nions, nmo), occmo("occmo", 2, nmo), epsmo("epsmo", 2, nmo) {}
+  Mos(int norb, int nions, int nmo)
+      : cmo("cmo", 2, norb * nions, nmo), occmo("occmo", 2, nmo), epsmo("epsmo", 2, nmo) {}
 };
 
 TEST(RwMosvasp, WritesTheExchangeFile) {
@@ -81,7 +82,8 @@ TEST(RwMosvasp, WritingTwiceGivesTheSameFile) {
     const std::string first = scratch.dir.read("MOsVASP.dat");
     rw_mosvasp(mos_unit, "WW", m.cmo, m.occmo, m.epsmo, nbands, nions, spinpol, m.nocc, 9);
     EXPECT_EQ(scratch.dir.read("MOsVASP.dat"), first);
-    EXPECT_EQ(lines_of(first)[3], polarised ? "                0.750000        0.750000" : "                1.500000");
+    EXPECT_EQ(lines_of(first)[3],
+              polarised ? "                0.750000        0.750000" : "                1.500000");
     for (int s = 1; s <= 2; ++s)
       for (int mo = 1; mo <= 2; ++mo) EXPECT_EQ(m.occmo(s, mo), 0.75);
   }
@@ -212,10 +214,15 @@ constexpr double ev = 27.2113957;
 TEST(RwMosvasp, ValuesThatFitKeepTheirFields) {
   // Records 3, 4 and 5 (energies, occupations, the s line) of values at the edges of their fields.
   const std::vector<OneMoCase> cases = {
-      {"usual values", {}, R"(               -6.802849      -13.605698)", R"(                1.000000        0.500000)",
+      {"usual values",
+       {},
+       R"(               -6.802849      -13.605698)",
+       R"(                1.000000        0.500000)",
        R"(  1  s          0.500000       -0.250000    25.00     6.25)"},
-      {"widest energies", {-99999.999999 / ev, 999999.999999 / ev, 9.999999, -0.5, -3.1622, 3.16},
-       R"(           -99999.999999   999999.999999)", R"(                9.999999        -.500000)",
+      {"widest energies",
+       {-99999.999999 / ev, 999999.999999 / ev, 9.999999, -0.5, -3.1622, 3.16},
+       R"(           -99999.999999   999999.999999)",
+       R"(                9.999999        -.500000)",
        R"(  1  s         -3.162200        3.160000   999.95   998.56)"},
   };
   for (const OneMoCase& c : cases) {
@@ -233,17 +240,25 @@ TEST(RwMosvasp, ValuesThatFitKeepTheirFields) {
 
 TEST(RwMosvasp, WideValuesGetWiderFieldsAndReadBack) {
   const std::vector<OneMoCase> cases = {
-      {"energy of a million eV", {1.0e6 / ev, -2.5e7 / ev},
-       R"(           1000000.000000   -25000000.000000)", R"(                1.000000        0.500000)",
+      {"energy of a million eV",
+       {1.0e6 / ev, -2.5e7 / ev},
+       R"(           1000000.000000   -25000000.000000)",
+       R"(                1.000000        0.500000)",
        R"(  1  s          0.500000       -0.250000    25.00     6.25)"},
-      {"occupations of 10 and -1.5", {-0.25, -0.5, 10.0, -1.5},
-       R"(               -6.802849      -13.605698)", R"(                10.000000        -1.500000)",
+      {"occupations of 10 and -1.5",
+       {-0.25, -0.5, 10.0, -1.5},
+       R"(               -6.802849      -13.605698)",
+       R"(                10.000000        -1.500000)",
        R"(  1  s          0.500000       -0.250000    25.00     6.25)"},
-      {"percentages of 1000 and more", {-0.25, -0.5, 1.0, 0.5, 3.1623, -40.0},
-       R"(               -6.802849      -13.605698)", R"(                1.000000        0.500000)",
+      {"percentages of 1000 and more",
+       {-0.25, -0.5, 1.0, 0.5, 3.1623, -40.0},
+       R"(               -6.802849      -13.605698)",
+       R"(                1.000000        0.500000)",
        R"(  1  s          3.162300      -40.000000   1000.01   160000.00)"},
-      {"coefficients beyond 13 columns", {-0.25, -0.5, 1.0, 0.5, 1.0e7, -1.0e6},
-       R"(               -6.802849      -13.605698)", R"(                1.000000        0.500000)",
+      {"coefficients beyond 13 columns",
+       {-0.25, -0.5, 1.0, 0.5, 1.0e7, -1.0e6},
+       R"(               -6.802849      -13.605698)",
+       R"(                1.000000        0.500000)",
        R"(  1  s     10000000.000000   -1000000.000000   10000000000000000.00   100000000000000.00)"},
   };
   for (const OneMoCase& c : cases) {
@@ -305,8 +320,9 @@ TEST(RwMosvasp, CountsBeyondFourDigitsReadBack) {
 
 TEST(RwMosvasp, UnreadableRecordsNameTheLine) {
   const std::string header = "Spin Polarized: F  Nbands:    1  Nions:    1\n";
-  const std::string mo = "**************************************** MO    1\n               -6.802849\n"
-                         "                2.000000\n";
+  const std::string mo =
+      "**************************************** MO    1\n               -6.802849\n"
+      "                2.000000\n";
   std::string lines9;
   for (int k = 1; k <= 9; ++k) lines9 += "  1  s          0.500000       25.000000\n";
   struct Case {
@@ -323,9 +339,9 @@ TEST(RwMosvasp, UnreadableRecordsNameTheLine) {
        "line 5: expected a coefficient line of MO 1 (4 fields), found 6 fields in"},
       {"fewer slots than the reader is given", header + mo + lines9, 16,
        "ends after line 13: expected a coefficient line of MO 1"},
-      {"more slots than the reader is given", "Spin Polarized: F  Nbands:    2  Nions:    1\n" + mo + lines9 +
-                                                  lines9 + mo,
-       9, "line 14: expected the heading of MO 2: '  1  s          0.500000       25.000000'"},
+      {"more slots than the reader is given",
+       "Spin Polarized: F  Nbands:    2  Nions:    1\n" + mo + lines9 + lines9 + mo, 9,
+       "line 14: expected the heading of MO 2: '  1  s          0.500000       25.000000'"},
       {"not a header", "Spin Polarised: F  Nbands:    1  Nions:    1\n", 9,
        "line 1: expected the header \"Spin Polarized: <T|F>  Nbands: <n>  Nions: <n>\""},
       {"spin flag", "Spin Polarized: X  Nbands:    1  Nions:    1\n", 9,

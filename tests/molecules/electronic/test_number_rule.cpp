@@ -34,8 +34,8 @@ struct ReaderCase {
   const char* reader;  // the reader's name in its messages
   const char* file;
   std::string text;
-  int line;                 // the line of `@`
-  const char* expected;     // what the reader expects there
+  int line;              // the line of `@`
+  const char* expected;  // what the reader expects there
   std::function<void()> read;
 };
 
@@ -60,21 +60,22 @@ std::vector<ReaderCase> reader_cases() {
   static int nkpts, nbands, nions, nbs;
   static bool spinpol;
   const std::string nine = " 0.1 0.1 0.1 0.1 0.1 0.1 0.1 0.1 0.1\n";
-  const std::string proout = "PROOUT\n# of k-points:    1         # of bands:   1         # of ions:   1\n 1 0 1\n @\n" +
-                             nine + nine + " augmentation\n" + nine;
+  const std::string proout =
+      "PROOUT\n# of k-points:    1         # of bands:   1         # of ions:   1\n 1 0 1\n @\n" + nine + nine +
+      " augmentation\n" + nine;
   return {
       {"PROCAR", "PROCAR",
        "PROCAR lm decomposed\n# of k-points:    1         # of bands:   1         # of ions:   1\n\n"
        " k-point    1 :    0.0 0.0 0.0     weight = 1.0\n\nband   1 # energy   -1.5 # occ.  1.0\n\n"
        "ion      s     py     pz     px    dxy    dyz    dz2    dxz    dx2    tot\n"
-       "  1  0.1  0.1  @  0.1  0.1  0.1  0.1  0.1  0.1  0.9\ntot  0.1  0.1  0.1  0.1  0.1  0.1  0.1  0.1  0.1  0.9\n",
+       "  1  0.1  0.1  @  0.1  0.1  0.1  0.1  0.1  0.1  0.9\ntot  0.1  0.1  0.1  0.1  0.1  0.1  0.1  0.1  0.1  "
+       "0.9\n",
        9, "an orbital value",
        [] { read_procar("PROCAR", reader_unit, c2mo, epsmo, occmo, 1, false, nkpts, nbands, nions); }},
       {"EIGENVAL", "EIGENVAL",
        "    1    1    1    1\n  0.1E+02\n  1.0E-004\n  CAR \n system\n    8    1    1\n \n  0.0  0.0  0.0  1.0\n"
        "   1   @\n",
-       9, "the band energy",
-       [] { read_eigenval(platform::fixed("EIGENVAL", 40), reader_unit, false, nbands, e); }},
+       9, "the band energy", [] { read_eigenval(platform::fixed("EIGENVAL", 40), reader_unit, false, nbands, e); }},
       {"PROOUT", "PROOUT.1", proout, 4, "an occupation",
        [] { read_proout("PROOUT", reader_unit, 1, cmo, occmo, 0, nkpts, nbands, nions, false, 9); }},
       {"MOsVASP", "MOsVASP.dat",
@@ -82,8 +83,7 @@ std::vector<ReaderCase> reader_cases() {
        "               -6.802849\n                2.000000\n  1  s          @       25.000000\n",
        5, "a coefficient",
        [] { rw_mosvasp(reader_unit, "R2", cmo, occmo, epsmo, nbands, nions, spinpol, nocc, 1); }},
-      {"basis-set library", "library.gbs", "****\nH 0\nS 1 1.00\n  1.0  @\n****\n", 4,
-       "the contraction coefficient",
+      {"basis-set library", "library.gbs", "****\nH 0\nS 1 1.00\n  1.0  @\n****\n", 4, "the contraction coefficient",
        [] {
          platform::open_unit(reader_unit, "library.gbs", platform::FileStatus::old);
          read_basisset(bset, nbs, reader_unit, false);

@@ -39,7 +39,8 @@ std::string procar_text(int nspin, int nkpts, int nbands, int nions) {
                   nions);
     t += buf;
     for (int j = 1; j <= nkpts; ++j) {
-      std::snprintf(buf, sizeof buf, "\n k-point %4d :    0.06250000 0.06250000 0.06250000     weight = 0.00390625\n", j);
+      std::snprintf(buf, sizeof buf,
+                    "\n k-point %4d :    0.06250000 0.06250000 0.06250000     weight = 0.00390625\n", j);
       t += buf;
       for (int b = 1; b <= nbands; ++b) {
         std::snprintf(buf, sizeof buf, "\nband %3d # energy %13.8f # occ. %11.8f\n \n", b, -tag(s, j, b, 0, 0) / 100,
@@ -54,7 +55,8 @@ std::string procar_text(int nspin, int nkpts, int nbands, int nions) {
         t += "tot  0.992  0.000  0.000  0.000  0.000  0.000  0.000  0.000  0.000  0.992\n";
         t += "ion      s     py     pz     px    dxy    dyz    dz2    dxz    dx2\n";
         for (int i = 1; i <= 2 * nions; ++i)
-          t += "  " + std::to_string((i + 1) / 2) + " -0.746  0.000  0.000  0.000  0.000  0.000  0.000  0.000  0.000\n";
+          t += "  " + std::to_string((i + 1) / 2) +
+               " -0.746  0.000  0.000  0.000  0.000  0.000  0.000  0.000  0.000\n";
       }
     }
   }
@@ -132,7 +134,8 @@ TEST(ReadProcar, MissingFileNamesItWithItsBlanks) {
   Projections p(1, 1, 1);
   int nkpts = 0, nbands = 0, nions = 0;
   platform::ConsoleCapture cap;
-  EXPECT_STOP(read_procar(name, procar_unit, p.c2mo, p.epsmo, p.occmo, 1, false, nkpts, nbands, nions), platform::exit_after_message, "");
+  EXPECT_STOP(read_procar(name, procar_unit, p.c2mo, p.epsmo, p.occmo, 1, false, nkpts, nbands, nions),
+              platform::exit_after_message, "");
   EXPECT_EQ(cap.text(), " " + name + " does not exist. EXIT\n");
 }
 
@@ -347,9 +350,11 @@ TEST(ReadProcar, RecordsOutOfPlaceStopWithTheLineAndTheText) {
     Projections p(2, 3, 2);
     int nkpts = 0, nbands = 0, nions = 0;
     platform::ConsoleCapture cap;
-    EXPECT_STOP(read_procar("PROCAR", procar_unit, p.c2mo, p.epsmo, p.occmo, c.kpsel, c.spinpol, nkpts, nbands, nions),
+    EXPECT_STOP(read_procar("PROCAR", procar_unit, p.c2mo, p.epsmo, p.occmo, c.kpsel, c.spinpol, nkpts, nbands,
+                            nions),
                 2, c.message);
-    EXPECT_STOP(read_procar("PROCAR", procar_unit, p.c2mo, p.epsmo, p.occmo, c.kpsel, c.spinpol, nkpts, nbands, nions),
+    EXPECT_STOP(read_procar("PROCAR", procar_unit, p.c2mo, p.epsmo, p.occmo, c.kpsel, c.spinpol, nkpts, nbands,
+                            nions),
                 2, "PROCAR unit 41, file 'PROCAR'");
   }
 }
@@ -380,10 +385,11 @@ TEST(ReadProcar, NonCollinearFilesAreRefusedAsSuch) {
     Projections p(2, 2, 2);
     int nkpts = 0, nbands = 0, nions = 0;
     platform::ConsoleCapture cap;
-    EXPECT_STOP(read_procar("PROCAR", procar_unit, p.c2mo, p.epsmo, p.occmo, kpsel, false, nkpts, nbands, nions), 2,
-                "PROCAR unit 41, file 'PROCAR', line 12: this PROCAR is non-collinear (the ion records of a band are "
-                "followed by their magnetisation along x, y and z); the reader holds collinear PROCARs only and does "
-                "not read it: '  1  0.001");
+    EXPECT_STOP(
+        read_procar("PROCAR", procar_unit, p.c2mo, p.epsmo, p.occmo, kpsel, false, nkpts, nbands, nions), 2,
+        "PROCAR unit 41, file 'PROCAR', line 12: this PROCAR is non-collinear (the ion records of a band are "
+        "followed by their magnetisation along x, y and z); the reader holds collinear PROCARs only and does "
+        "not read it: '  1  0.001");
   }
 }
 
@@ -435,32 +441,82 @@ struct SampleCase {
 TEST(ReadProcarSamples, EveryLayoutAtSeveralKpointsAndBothSpins) {
   SKIP_WITHOUT_SAMPLES();
   const SampleCase cases[] = {
-      {"PROCAR.phase_old_layout", 1, false, 60, 12, 3,
+      {"PROCAR.phase_old_layout",
+       1,
+       false,
+       60,
+       12,
+       3,
        {{1, 1, -43.00085757, 1.0, {{1, 0.496}, {10, 0.496}, {19, 0.001}}},
         {1, 12, 18.48713256, 0.0, {{2, 0.078}, {13, 0.084}}}}},
-      {"PROCAR.phase_old_layout", 2, true, 60, 12, 3,
+      {"PROCAR.phase_old_layout",
+       2,
+       true,
+       60,
+       12,
+       3,
        {{1, 1, -42.98151796, 1.0, {{1, 0.496}, {10, 0.496}, {19, 0.001}}},
         {2, 1, -42.98055600, 1.0, {{1, 0.496}, {10, 0.496}, {19, 0.001}}}}},
       {"PROCAR.phase_old_layout", 3, false, 60, 12, 3, {{1, 1, -42.93732256, 1.0, {{1, 0.497}, {19, 0.001}}}}},
-      {"PROCAR.phase_old_layout", 7, true, 60, 12, 3,
+      {"PROCAR.phase_old_layout",
+       7,
+       true,
+       60,
+       12,
+       3,
        {{1, 5, -0.36952471, 1.0, {{11, 0.016}, {20, 0.338}, {22, 0.338}}},
         {2, 1, -42.95350283, 1.0, {{1, 0.496}}},
         {2, 5, -0.36919333, 1.0, {{20, 0.338}, {22, 0.338}}}}},
-      {"PROCAR.phase_old_layout", 60, true, 60, 12, 3,
+      {"PROCAR.phase_old_layout",
+       60,
+       true,
+       60,
+       12,
+       3,
        {{1, 12, 17.86296180, 0.0, {{1, 0.043}, {3, 0.141}, {21, 0.072}}},
         {2, 12, 17.86374001, 0.0, {{1, 0.043}, {21, 0.072}}}}},
-      {"PROCAR.Fe_bcc_spin_lorbit11", 1, true, 4, 12, 2,
+      {"PROCAR.Fe_bcc_spin_lorbit11",
+       1,
+       true,
+       4,
+       12,
+       2,
        {{1, 1, -1.87962713, 1.0, {{1, 0.317}, {2, 0.010}, {15, 0.001}}}}},
-      {"PROCAR.Fe_bcc_spin_lorbit11", 3, false, 4, 12, 2,
+      {"PROCAR.Fe_bcc_spin_lorbit11",
+       3,
+       false,
+       4,
+       12,
+       2,
        {{1, 7, 4.00444359, 1.0, {{5, 0.192}, {7, 0.270}, {16, 0.270}}}}},
-      {"PROCAR.Fe_bcc_spin_lorbit11", 4, true, 4, 12, 2,
+      {"PROCAR.Fe_bcc_spin_lorbit11",
+       4,
+       true,
+       4,
+       12,
+       2,
        {{2, 12, 13.12934913, 0.0, {{4, 0.120}, {15, 0.123}, {18, 0.030}}}}},
-      {"PROCAR.phase_spin_vasp544", 1, true, 13, 20, 4,
+      {"PROCAR.phase_spin_vasp544",
+       1,
+       true,
+       13,
+       20,
+       4,
        {{1, 1, -12.28198856, 1.0, {{1, 0.060}, {10, 0.059}, {19, 0.339}, {28, 0.339}}}}},
-      {"PROCAR.phase_spin_vasp544", 6, true, 13, 20, 4,
+      {"PROCAR.phase_spin_vasp544",
+       6,
+       true,
+       13,
+       20,
+       4,
        {{2, 9, 6.01942384, 1.0, {{15, 0.446}, {17, 0.446}, {29, 0.011}}}}},
       {"PROCAR.phase_spin_vasp544", 13, false, 13, 20, 4, {}},
-      {"PROCAR.phase_spin_vasp544", 13, true, 13, 20, 4,
+      {"PROCAR.phase_spin_vasp544",
+       13,
+       true,
+       13,
+       20,
+       4,
        {{2, 20, 12.47606922, 0.0, {{1, 0.218}, {5, 0.003}, {11, 0.038}, {31, 0.033}}}}},
   };
   for (const SampleCase& c : cases) {
@@ -469,8 +525,8 @@ TEST(ReadProcarSamples, EveryLayoutAtSeveralKpointsAndBothSpins) {
     Projections p(2, c.nbands, c.nions);
     int nkpts = 0, nbands = 0, nions = 0;
     platform::ConsoleCapture cap;
-    read_procar(test_support::sample(c.file), procar_unit, p.c2mo, p.epsmo, p.occmo, c.kpsel, c.spinpol, nkpts, nbands,
-                nions);
+    read_procar(test_support::sample(c.file), procar_unit, p.c2mo, p.epsmo, p.occmo, c.kpsel, c.spinpol, nkpts,
+                nbands, nions);
     EXPECT_EQ(nkpts, c.nkpts);
     EXPECT_EQ(nbands, c.nbands);
     EXPECT_EQ(nions, c.nions);

@@ -55,7 +55,8 @@ std::string proout_text(const std::vector<int>& types, int nbands, int norb) {
   const int nall = std::accumulate(types.begin(), types.end(), 0);
   char buf[200];
   std::string t = "PROOUT\n";
-  std::snprintf(buf, sizeof buf, "# of k-points:%5d         # of bands:%4d         # of ions:%4d\n", 1, nbands, nall);
+  std::snprintf(buf, sizeof buf, "# of k-points:%5d         # of bands:%4d         # of ions:%4d\n", 1, nbands,
+                nall);
   t += buf;
   t += " " + std::to_string(types.size()) + " 99";
   for (int n : types) t += " " + std::to_string(n);
@@ -85,10 +86,12 @@ std::string proout_text(const std::vector<int>& types, int nbands, int norb) {
     for (int n = 1; n <= nall; ++n)
       for (int m = 1; m <= norb; ++m) block.push_back(augmentation(n, b, m));
     if (norb == 9) {
-      for (int n = 0; n < nall; ++n) records_of(t, std::vector<double>(block.begin() + 9 * n, block.begin() + 9 * n + 9));
+      for (int n = 0; n < nall; ++n)
+        records_of(t, std::vector<double>(block.begin() + 9 * n, block.begin() + 9 * n + 9));
     } else {
       const int full = 16 * nall / 9;
-      for (int r = 0; r < full; ++r) records_of(t, std::vector<double>(block.begin() + 9 * r, block.begin() + 9 * r + 9));
+      for (int r = 0; r < full; ++r)
+        records_of(t, std::vector<double>(block.begin() + 9 * r, block.begin() + 9 * r + 9));
       records_of(t, std::vector<double>(block.begin() + 9 * full, block.end()));
     }
   }
@@ -215,7 +218,8 @@ TEST(ReadProout, Failures) {
   Orbitals o(9, 1, 1);
   int nkpts = 0, nbands = 0, nions = 0;
   platform::ConsoleCapture cap;
-  EXPECT_STOP(read_proout("PROOUT", proout_unit, 1, o.cmo, o.occmo, 0, nkpts, nbands, nions, false, 9), platform::exit_after_message, "");
+  EXPECT_STOP(read_proout("PROOUT", proout_unit, 1, o.cmo, o.occmo, 0, nkpts, nbands, nions, false, 9),
+              platform::exit_after_message, "");
   EXPECT_EQ(cap.text(), " " + platform::fixed("PROOUT.1", 256) + " does not exist. EXIT\n");
 
   // More bands than occmo holds.
@@ -225,8 +229,9 @@ TEST(ReadProout, Failures) {
   platform::close_unit(proout_unit);
 
   // More than 1000 types.
-  scratch.dir.write("PROOUT.1", "PROOUT\n# of k-points:    1         # of bands:   1         # of ions:   1\n"
-                                " 1001 0 1\n");
+  scratch.dir.write("PROOUT.1",
+                    "PROOUT\n# of k-points:    1         # of bands:   1         # of ions:   1\n"
+                    " 1001 0 1\n");
   EXPECT_STOP(read_proout("PROOUT", proout_unit, 1, o.cmo, o.occmo, 0, nkpts, nbands, nions, false, 9), 2,
               "array 'nionsptype'");
 }
@@ -281,13 +286,15 @@ TEST(ReadProout, CountsTheFileCannotHold) {
       {"PROOUT\n# of k-points:   -1         # of bands:   1         # of ions:   1\n", "line 2: negative count"},
       {"PROOUT\n# of k-points:    1         # of bands:  -5         # of ions:   1\n", "line 2: negative count"},
       {"PROOUT\n# of k-points:99999         # of bands:9999         # of ions:   1\n",
-       "line 2: the counts line asks for 99999 k-points of 9999 bands, more records than the file of 74 bytes holds"},
+       "line 2: the counts line asks for 99999 k-points of 9999 bands, more records than the file of 74 bytes "
+       "holds"},
       {counts_1_1_1 + " -3 0 1\n 1.0\n", "line 3: negative number of ion types -3"},
       {counts_1_1_1 + " 2 0 1 -1\n 1.0\n", "line 3: negative number of ions -1 of type 2"},
       {counts_1_1_1 + " 1 0 2000000000\n 1.0\n",
        "line 3: the type line gives 2000000000 ions, more than the file of 95 bytes can describe"},
       {"PROOUT\n# of k-points:    1         # of bands:   9         # of ions:   1\n 1 0 60\n 1 1 1 1 1 1 1 1 1\n",
-       "line 3: the type line gives 60 ions, which with 1 k-points and 9 bands need more records than the file of 101 "
+       "line 3: the type line gives 60 ions, which with 1 k-points and 9 bands need more records than the file of "
+       "101 "
        "bytes holds"},
       {counts_1_1_1 + " 3 0 2000000000 2000000000 2000000000\n 1.0\n",
        "line 3: the type line gives 6000000000 ions"},

@@ -66,8 +66,8 @@ std::vector<std::string> read_poscargen_file(const std::string& path) {
   Array<int> nsymbdif("nsymbdif", 10);
   Array<std::string> symbdif("symbdif", 10);
   symbdif.fill("    ");
-  read_poscargen(6, unit, scale, a1, a2, a3, title, nat, symbat, xx, yy, zz, seldyn, optseldyn, direct, nsp, nsymbdif,
-                 symbdif);
+  read_poscargen(6, unit, scale, a1, a2, a3, title, nat, symbat, xx, yy, zz, seldyn, optseldyn, direct, nsp,
+                 nsymbdif, symbdif);
   return std::vector<std::string>(symbat.begin(), symbat.end());
 }
 
@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                    ", line 2: expected a scale factor (a number), found 'nan' in: 'nan'"},
         Corruption{"ScaleBeyondADouble", replaced(water, "1.0\n", "1e999\n"),
                    ", line 2: expected a scale factor (a number), found '1e999' in: '1e999'"},
-        Corruption{"ScaleAWord", replaced(water, "1.0\n", "x\n"), ", line 2: expected one scale factor or three: 'x'"},
+        Corruption{"ScaleAWord", replaced(water, "1.0\n", "x\n"),
+                   ", line 2: expected one scale factor or three: 'x'"},
         Corruption{"TwoScaleFactors", replaced(water, "1.0\n", "1.0 1.0\n"),
                    ", line 2: expected one scale factor or three: '1.0 1.0'"},
         Corruption{"FourScaleFactors", replaced(water, "1.0\n", "1 1 1 1\n"),
@@ -150,18 +151,20 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"CountHuge", replaced(water, "1 2\n", "1 99999999999999999999\n"),
                    ", line 7: expected 2 atom counts, one per element symbol, but '99999999999999999999' after 1 of "
                    "them is not an integer"},
-        Corruption{"CoordinateNotANumber", replaced(water, "0.6 0.5 0.5", "0.6 NaN 0.5"),
-                   ", line 11: expected the y coordinate of atom 2 of 3 (a number), found 'NaN' in: '0.6 NaN 0.5 T T "
-                   "T'"},
+        Corruption{
+            "CoordinateNotANumber", replaced(water, "0.6 0.5 0.5", "0.6 NaN 0.5"),
+            ", line 11: expected the y coordinate of atom 2 of 3 (a number), found 'NaN' in: '0.6 NaN 0.5 T T "
+            "T'"},
         Corruption{"CoordinateInfinite", replaced(water, "0.6 0.5 0.5", "Infinity 0.5 0.5"),
                    ", line 11: expected the x coordinate of atom 2 of 3 (a number), found 'Infinity'"},
         Corruption{"CoordinateBeyondADouble", replaced(water, "0.6 0.5 0.5", "0.6 0.5 1e999"),
                    ", line 11: expected the z coordinate of atom 2 of 3 (a number), found '1e999'"},
         Corruption{"CoordinateRemoved", replaced(water, "0.6 0.5 0.5", "0.6 0.5"),
                    ", line 11: expected the z coordinate of atom 2 of 3 (a number), found 'T' in: '0.6 0.5 T T T'"},
-        Corruption{"FlagsRemoved", replaced(water, "0.6 0.5 0.5 T T T", "0.6 0.5 0.5"),
-                   ", line 11: expected the three selective-dynamics flags of atom 2 of 3 after its coordinates: '0.6 "
-                   "0.5 0.5'"},
+        Corruption{
+            "FlagsRemoved", replaced(water, "0.6 0.5 0.5 T T T", "0.6 0.5 0.5"),
+            ", line 11: expected the three selective-dynamics flags of atom 2 of 3 after its coordinates: '0.6 "
+            "0.5 0.5'"},
         Corruption{"CoordinateLineDeleted", replaced(water, "0.6 0.5 0.5 T T T\n", ""),
                    " ends after line 11: expected the coordinates of atom 3"},
         Corruption{"NulByte", replaced(water, "0.6 0.5 0.5", std::string("0.6 0.5\0 0.5", 11)),
@@ -171,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 // VASP 6 writes potential names with a hash after the symbol ("Pt_pv/5a1e"): both readers take
 // them, cut to 4 characters, and agree.
 TEST(PoscarSymbols, PotentialNamesAsVaspSixWritesThem) {
-  const std::string path =
-      file_with("vasp6", replaced(water, "O H\n", "O_h/1a2b3c4d H_h/5e6f\n") + "");
+  const std::string path = file_with("vasp6", replaced(water, "O H\n", "O_h/1a2b3c4d H_h/5e6f\n") + "");
   const std::vector<std::string> want = {"O_h ", "H_h ", "H_h "};
   EXPECT_EQ(read_poscar_file(path), want);
   EXPECT_EQ(read_poscargen_file(path), want);
@@ -269,8 +271,8 @@ TEST(CorruptedSamples, EveryCorruptionStopsBothReaders) {
           changed.insert(changed.begin() + line - 1, lines[static_cast<std::size_t>(line - 1)]);
         else
           changed.erase(changed.begin() + line - 1);
-        const std::string path = file_with(name + "_" + std::to_string(line) + (doubled ? "doubled" : "deleted"),
-                                           joined(changed));
+        const std::string path =
+            file_with(name + "_" + std::to_string(line) + (doubled ? "doubled" : "deleted"), joined(changed));
         SCOPED_TRACE(path);
         EXPECT_STOP(read_poscargen_file(path), 2, "file '" + path + "'");
         ++corruptions;

@@ -59,8 +59,8 @@ void read_poscargen_file(const std::string& path) {
   Array<int> nsymbdif("nsymbdif", 10);
   Array<std::string> symbdif("symbdif", 10);
   symbdif.fill("    ");
-  read_poscargen(6, unit, scale, a1, a2, a3, title, nat, symbat, xx, yy, zz, seldyn, optseldyn, direct, nsp, nsymbdif,
-                 symbdif);
+  read_poscargen(6, unit, scale, a1, a2, a3, title, nat, symbat, xx, yy, zz, seldyn, optseldyn, direct, nsp,
+                 nsymbdif, symbdif);
 }
 
 const std::string cell = "t\n1.0\n5 0 0\n0 5 0\n0 0 5\n";
@@ -80,21 +80,22 @@ TEST_P(PoscarCounts, BothReadersRefuseTheCountsNamingFileAndLine) {
   EXPECT_STOP(read_poscargen_file(path), 2, "file '" + path + "', line 7: " + c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StructureFiles, PoscarCounts,
-    testing::Values(
-        CountCase{"NegativeCount", cell + "H O\n2 -5\nDirect\n0 0 0\n0 0 0\n", "a negative atom count of species 2: -5: '2 -5'"},
-        CountCase{"SumBeyondTheIntegerRange", cell + "H O C\n2000000000 2000000000 -2000000000\nDirect\n",
-                  "the atom counts add up to more than 2147483647 atoms: "},
-        CountCase{"HugeNegative", cell + "H O\n-2000000000 -2000000000\nDirect\n",
-                  "a negative atom count of species 1: -2000000000: "}),
-    [](const testing::TestParamInfo<CountCase>& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(StructureFiles, PoscarCounts,
+                         testing::Values(CountCase{"NegativeCount", cell + "H O\n2 -5\nDirect\n0 0 0\n0 0 0\n",
+                                                   "a negative atom count of species 2: -5: '2 -5'"},
+                                         CountCase{"SumBeyondTheIntegerRange",
+                                                   cell + "H O C\n2000000000 2000000000 -2000000000\nDirect\n",
+                                                   "the atom counts add up to more than 2147483647 atoms: "},
+                                         CountCase{"HugeNegative", cell + "H O\n-2000000000 -2000000000\nDirect\n",
+                                                   "a negative atom count of species 1: -2000000000: "}),
+                         [](const testing::TestParamInfo<CountCase>& p) { return std::string(p.param.what); });
 
 TEST(PoscarCounts, AllocatingReaderRefusesACountTheFileCannotHold) {
   const std::string path = file_with("too_many", cell + "H\n200000000\nDirect\n0 0 0\n");
   EXPECT_STOP(read_poscargen_file(path), 2,
-              "file '" + path + "', line 7: the atom total 200000000 is more atoms than the 49 bytes of the file can "
-                                "hold: '200000000'");
+              "file '" + path +
+                  "', line 7: the atom total 200000000 is more atoms than the 49 bytes of the file can "
+                  "hold: '200000000'");
 }
 
 TEST(XyzCounts, NegativeAndUnholdableCountsStopBeforeAnyArray) {
@@ -106,7 +107,8 @@ TEST(XyzCounts, NegativeAndUnholdableCountsStopBeforeAnyArray) {
     Array<double> x("xloc", 5), y("yloc", 5), z("zloc", 5);
     s.fill("    ");
     OpenUnit u(path, FileStatus::old);
-    EXPECT_STOP(readxyz(unit, nat, title, s, x, y, z), 2, "file '" + path + "', line 1: a negative atom count: -3: '-3'");
+    EXPECT_STOP(readxyz(unit, nat, title, s, x, y, z), 2,
+                "file '" + path + "', line 1: a negative atom count: -3: '-3'");
   }
   {
     const std::string path = file_with("negative_a.xyz", "-5\nt\n");
@@ -123,8 +125,9 @@ TEST(XyzCounts, NegativeAndUnholdableCountsStopBeforeAnyArray) {
     Array<double> x("xloc"), y("yloc"), z("zloc");
     OpenUnit u(path, FileStatus::old);
     EXPECT_STOP(readxyza(unit, nat, title, s, x, y, z), 2,
-                "file '" + path + "', line 1: the atom count 200000000 is more atoms than the 16 bytes of the file "
-                                  "can hold: '200000000'");
+                "file '" + path +
+                    "', line 1: the atom count 200000000 is more atoms than the 16 bytes of the file "
+                    "can hold: '200000000'");
     EXPECT_FALSE(x.allocated());
   }
 }
@@ -135,10 +138,10 @@ TEST(Fields, ValuesThatFitKeepTheirFieldOthersGetTheirWidth) {
     int w, d;
     const char* field;
   } cases[] = {
-      {0.5, 21, 16, "f21.16"},        {-999.5, 21, 16, "f21.16"},    {9999.25, 21, 16, "f21.16"},
-      {-1234.5, 21, 16, "f22.16"},    {12345.6, 21, 16, "f22.16"},   {9999.99999999999999, 21, 16, "f22.16"},
-      {-0.5, 3, 2, "f4.2"},           {0.5, 3, 2, "f3.2"},           {1e20, 18, 10, "f32.10"},
-      {-1234567.5, 15, 8, "f17.8"},   {123456.0, 15, 8, "f15.8"},
+      {0.5, 21, 16, "f21.16"},      {-999.5, 21, 16, "f21.16"},  {9999.25, 21, 16, "f21.16"},
+      {-1234.5, 21, 16, "f22.16"},  {12345.6, 21, 16, "f22.16"}, {9999.99999999999999, 21, 16, "f22.16"},
+      {-0.5, 3, 2, "f4.2"},         {0.5, 3, 2, "f3.2"},         {1e20, 18, 10, "f32.10"},
+      {-1234567.5, 15, 8, "f17.8"}, {123456.0, 15, 8, "f15.8"},
   };
   for (const auto& c : cases) EXPECT_EQ(fields::real(c.v, c.w, c.d), c.field) << c.v;
   EXPECT_EQ(fields::integer(999999, 6), "i6");

@@ -26,12 +26,18 @@ TEST(ElementTable, RowsAsTabulated) {
   };
   // Masses are the widened single-precision values.
   const Row rows[] = {
-      {1, "H ", 1.0078999996185303, 32, 109},   {2, "HE", 4.002600193023682, 46, 140},
-      {8, "O ", 15.99940013885498, 63, 152},    {26, "FE", 55.845001220703125, 116, 200},
-      {78, "PT", 195.0780029296875, 123, 175},  {103, "LR", 262, 161, 200},
-      {104, "RF", 261, 0, 200},                 {107, "BH", 264, 0, 200},
-      {108, "X ", 277, 0, 200},                 {109, "CP", 268, 0, 200},
-      {110, "HP", 0, 0, 180},                   {120, "DD", 0, 0, 200},
+      {1, "H ", 1.0078999996185303, 32, 109},
+      {2, "HE", 4.002600193023682, 46, 140},
+      {8, "O ", 15.99940013885498, 63, 152},
+      {26, "FE", 55.845001220703125, 116, 200},
+      {78, "PT", 195.0780029296875, 123, 175},
+      {103, "LR", 262, 161, 200},
+      {104, "RF", 261, 0, 200},
+      {107, "BH", 264, 0, 200},
+      {108, "X ", 277, 0, 200},
+      {109, "CP", 268, 0, 200},
+      {110, "HP", 0, 0, 180},
+      {120, "DD", 0, 0, 200},
       {121, "D ", 2.0136001110076904, 32, 109},
   };
   for (const Row& r : rows) {
@@ -51,11 +57,10 @@ TEST(ElementTable, RowsAsTabulated) {
 // the 200 pm that stands for a radius not given, and the pseudo-atom HP at 180.
 TEST(ElementTable, VanDerWaalsRadiiAreBondisOnTheirOwnRows) {
   const std::map<int, double> bondi = {
-      {2, 140},  {3, 182},  {6, 170},  {7, 155},  {8, 152},  {9, 147},  {10, 154}, {11, 227},
-      {12, 173}, {14, 210}, {15, 180}, {16, 180}, {17, 175}, {18, 188}, {19, 275}, {28, 163},
-      {29, 140}, {30, 139}, {31, 187}, {33, 185}, {34, 190}, {35, 185}, {36, 202}, {46, 163},
-      {47, 172}, {48, 158}, {49, 193}, {50, 217}, {52, 206}, {53, 198}, {54, 216}, {78, 175},
-      {79, 166}, {80, 155}, {81, 196}, {82, 202},
+      {2, 140},  {3, 182},  {6, 170},  {7, 155},  {8, 152},  {9, 147},  {10, 154}, {11, 227}, {12, 173},
+      {14, 210}, {15, 180}, {16, 180}, {17, 175}, {18, 188}, {19, 275}, {28, 163}, {29, 140}, {30, 139},
+      {31, 187}, {33, 185}, {34, 190}, {35, 185}, {36, 202}, {46, 163}, {47, 172}, {48, 158}, {49, 193},
+      {50, 217}, {52, 206}, {53, 198}, {54, 216}, {78, 175}, {79, 166}, {80, 155}, {81, 196}, {82, 202},
   };
   const std::map<int, double> own = {{1, 109}, {110, 180}, {121, 109}};
   for (int z = 1; z <= parametres_molecules::element_count; ++z) {
@@ -94,11 +99,35 @@ TEST(ElementLookup, Symbols) {
     int z;
   };
   const Case cases[] = {
-      {"h", 1},   {"H", 1},     {"h ", 1},    {"H ", 1},  {"He", 2},   {"HE", 2},    {"Ca", 20},
-      {"C ", 6},  {"c", 6},     {"cl", 17},   {"Fe1", 26}, {"Fe_pv", 26}, {"Sg", 106}, {"Bh", 0},
-      {"D ", 0},  {"X ", 0},    {"Cp", 0},    {"hh", 0},  {"  ", 0},   {"", 0},      {"Hx", 0},
+      {"h", 1},
+      {"H", 1},
+      {"h ", 1},
+      {"H ", 1},
+      {"He", 2},
+      {"HE", 2},
+      {"Ca", 20},
+      {"C ", 6},
+      {"c", 6},
+      {"cl", 17},
+      {"Fe1", 26},
+      {"Fe_pv", 26},
+      {"Sg", 106},
+      {"Bh", 0},
+      {"D ", 0},
+      {"X ", 0},
+      {"Cp", 0},
+      {"hh", 0},
+      {"  ", 0},
+      {"", 0},
+      {"Hx", 0},
       // Potential names: the element part before the first '_' or '/'.
-      {"C_s", 6}, {"Fe_sv", 26}, {"O_h", 8},  {"H_h", 1}, {"Pt_pv/5a1e", 78}, {"C/a1b2", 6}, {"_sv", 0},
+      {"C_s", 6},
+      {"Fe_sv", 26},
+      {"O_h", 8},
+      {"H_h", 1},
+      {"Pt_pv/5a1e", 78},
+      {"C/a1b2", 6},
+      {"_sv", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(numatomique1(c.symbol), c.z) << '"' << c.symbol << '"';
 }
@@ -161,13 +190,13 @@ TEST(Blocks, SAndPBlockNumbers) {
     bool s, p;
   };
   const Case cases[] = {
-      {1, true, false},   {2, false, false},  {3, true, false},   {4, true, false},   {5, false, true},
-      {10, false, true},  {11, true, false},  {12, true, false},  {13, false, true},  {18, false, true},
-      {19, true, false},  {20, true, false},  {21, false, false}, {30, false, false}, {31, false, true},
-      {36, false, true},  {37, true, false},  {38, true, false},  {49, false, true},  {54, false, true},
-      {55, true, false},  {56, true, false},  {57, false, false}, {80, false, false}, {81, false, true},
-      {86, false, true},  {87, true, false},  {88, true, false},  {89, false, false}, {112, false, false},
-      {113, false, true}, {118, false, true}, {119, false, false}, {0, false, false}, {-3, false, false},
+      {1, true, false},   {2, false, false},  {3, true, false},    {4, true, false},   {5, false, true},
+      {10, false, true},  {11, true, false},  {12, true, false},   {13, false, true},  {18, false, true},
+      {19, true, false},  {20, true, false},  {21, false, false},  {30, false, false}, {31, false, true},
+      {36, false, true},  {37, true, false},  {38, true, false},   {49, false, true},  {54, false, true},
+      {55, true, false},  {56, true, false},  {57, false, false},  {80, false, false}, {81, false, true},
+      {86, false, true},  {87, true, false},  {88, true, false},   {89, false, false}, {112, false, false},
+      {113, false, true}, {118, false, true}, {119, false, false}, {0, false, false},  {-3, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(toolbox_molecules::sbloc(c.z), c.s) << c.z;

@@ -228,8 +228,10 @@ TEST(Neighbourhood, ThinLeaningCellIsSearchedInAReducedBasis) {
     double best = INFINITY;
     for (int n1 = -4; n1 <= 4; ++n1)
       for (int n2 = -4; n2 <= 4; ++n2) {
-        const double dx = at.cart[0][static_cast<std::size_t>(q)] - at.cart[0][static_cast<std::size_t>(j)] - n1 - 0.5 * n2;
-        const double dy = at.cart[1][static_cast<std::size_t>(q)] - at.cart[1][static_cast<std::size_t>(j)] - 0.5 * n2;
+        const double dx =
+            at.cart[0][static_cast<std::size_t>(q)] - at.cart[0][static_cast<std::size_t>(j)] - n1 - 0.5 * n2;
+        const double dy =
+            at.cart[1][static_cast<std::size_t>(q)] - at.cart[1][static_cast<std::size_t>(j)] - 0.5 * n2;
         best = std::min(best, std::hypot(dx, dy));
       }
     return best;
@@ -258,7 +260,8 @@ TEST(Neighbourhood, PositionsBeyondPrecisionEndTheSearch) {
   const double v[3][3] = {{5.5, 0, 0}, {0, 4.8, 0}, {0, 0, 24}};
   Cell cell;
   ASSERT_TRUE(make_cell(v, cell));
-  const Atoms at = atoms_of(cell, {{0.5, 0.5, 0.1}, {-1456120128.5, -2.01e19, 0.05}, {0.3, 1e19, 0.2}, {0.1, 0.2, 0.3}});
+  const Atoms at =
+      atoms_of(cell, {{0.5, 0.5, 0.1}, {-1456120128.5, -2.01e19, 0.05}, {0.3, 1e19, 0.2}, {0.1, 0.2, 0.3}});
   const Neighbourhood near(cell, at);
   for (const double radius : {0.5, 3.0, 1e6}) {
     std::vector<int> mark(4);

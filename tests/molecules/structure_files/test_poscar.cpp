@@ -91,8 +91,8 @@ TEST(ReadPoscar, ModeWord) {
     const char* word;
     int direct;
   };
-  for (const Case& c : {Case{"Direct", 1}, Case{"direct", 1}, Case{"D", 1}, Case{"Cartesian", 0},
-                        Case{"K", 0}, Case{"kartesisch", 0}}) {
+  for (const Case& c : {Case{"Direct", 1}, Case{"direct", 1}, Case{"D", 1}, Case{"Cartesian", 0}, Case{"K", 0},
+                        Case{"kartesisch", 0}}) {
     const Structure s = read_text(std::string(header) + c.word + "\n" + coordinates);
     EXPECT_EQ(s.direct, c.direct) << c.word;
     EXPECT_NE(s.console.find(std::string("Direct or Cartesian: ") + c.word + "\n"), std::string::npos);
@@ -100,8 +100,7 @@ TEST(ReadPoscar, ModeWord) {
 }
 
 TEST(ReadPoscar, LongSymbolsAreCutToFourCharacters) {
-  const Structure s = read_text(
-      "t\n1.0\n1 0 0\n0 1 0\n0 0 1\n   Fe_pv  O_s\n 1 1\nCartesian\n0 0 0\n0.5 0.5 0.5\n");
+  const Structure s = read_text("t\n1.0\n1 0 0\n0 1 0\n0 0 1\n   Fe_pv  O_s\n 1 1\nCartesian\n0 0 0\n0.5 0.5 0.5\n");
   EXPECT_EQ(s.symbat(1), "Fe_p");
   EXPECT_EQ(s.symbat(2), "O_s ");
   EXPECT_EQ(s.x(2), 0.5);
@@ -144,9 +143,10 @@ TEST(ReadPoscar, FailuresStopTheRun) {
   EXPECT_STOP(read_text("t\n1.0\n1 0 0\n0 1 0\n0 0 1\nH\n 2\nDirect\n0.1 0.2\n0.3 0.4 0.5\n"), 2,
               "POSCAR', line 9: expected the three coordinates of atom 1 of 2 on its line: '0.1 0.2'");
   // The old layout without the symbols line.
-  EXPECT_STOP(read_text("t\n1.0\n1 0 0\n0 1 0\n0 0 1\n 1 2\nDirect\n0 0 0\n0 0 0\n0 0 0\n"), 2,
-              "POSCAR', line 6: no line of element symbols before the atom counts (the older layout without it): add "
-              "a line with one symbol per species above: ' 1 2'");
+  EXPECT_STOP(
+      read_text("t\n1.0\n1 0 0\n0 1 0\n0 0 1\n 1 2\nDirect\n0 0 0\n0 0 0\n0 0 0\n"), 2,
+      "POSCAR', line 6: no line of element symbols before the atom counts (the older layout without it): add "
+      "a line with one symbol per species above: ' 1 2'");
 }
 
 // Symbols and counts that run over several lines, as long as the lines are.
@@ -189,8 +189,9 @@ TEST(ReadPoscar, SpeciesLinesThatCannotBeRead) {
       {"Fe Cr\n1\nDirect\n0 0 0\n",
        "line 8: expected 2 atom counts, one per element symbol, but 'Direct' after 1 of them is not an integer: "
        "'Direct'"},
-      {"Fe Cr\n1 1.5\nDirect\n0 0 0\n", "line 7: expected 2 atom counts, one per element symbol, but '1.5' after 1 "
-                                         "of them is not an integer: '1 1.5'"},
+      {"Fe Cr\n1 1.5\nDirect\n0 0 0\n",
+       "line 7: expected 2 atom counts, one per element symbol, but '1.5' after 1 "
+       "of them is not an integer: '1 1.5'"},
       {"Fe Cr\n1 99999999999\nDirect\n", "but '99999999999' after 1 of them is not an integer"},
       {"Fe 2 Cr\n1 1 1\nDirect\n", "line 6: a number '2' among the element symbols: 'Fe 2 Cr'"},
       {"Fe\nCr -1\n1 1\nDirect\n", "line 7: a number '-1' among the element symbols: 'Cr -1'"},

@@ -26,9 +26,7 @@ using toolbox_molecules::write_poscargen;
 constexpr int in_unit = 31;
 constexpr int out_unit = 32;
 
-std::string temp_path(const std::string& name) {
-  return test_support::unique_temp_path("poscargen_" + name);
-}
+std::string temp_path(const std::string& name) { return test_support::unique_temp_path("poscargen_" + name); }
 
 std::vector<std::string> file_lines(const std::string& path) {
   std::ifstream in(path);
@@ -146,8 +144,8 @@ Direct
 // selective line and the flags are the same, and reading the copy gives the same structure.
 TEST(PoscargenRoundTrip, SelectiveDynamicsSamples) {
   SKIP_WITHOUT_SAMPLES();
-  const char* samples[] = {"POSCAR.water_sd",        "POSCAR.cubicbn_cartesian_sd", "POSCAR.Ag44SR30_cartesian_sd",
-                           "POSCAR.Sb2Te3_slab_sd",  "CONTCAR.Sb2Te3_slab_sd",      "CONTCAR.Pt_NCH_slab_sd",
+  const char* samples[] = {"POSCAR.water_sd",       "POSCAR.cubicbn_cartesian_sd", "POSCAR.Ag44SR30_cartesian_sd",
+                           "POSCAR.Sb2Te3_slab_sd", "CONTCAR.Sb2Te3_slab_sd",      "CONTCAR.Pt_NCH_slab_sd",
                            "CONTCAR.PbPc_sd"};
   for (const char* name : samples) {
     SCOPED_TRACE(name);
@@ -280,6 +278,7 @@ TEST(ReadPoscargen, CoordinateLinesWithoutTheirValuesStopTheRun) {
     const char* tail;  // from the selective or the mode line on
     const char* message;
   };
+  // clang-format off
   const Case cases[] = {
       {"a flag missing", "sel\nDirect\n0.5 0.5 0.5  F F\nF\n0 0 0 T T T\n",
        "line 10: expected the three selective-dynamics flags of atom 1 of 2 after its coordinates: "
@@ -294,6 +293,7 @@ TEST(ReadPoscargen, CoordinateLinesWithoutTheirValuesStopTheRun) {
        "line 9: expected the y coordinate of atom 1 of 2 (a number), found 'abc' in: '0.5 abc 0.5'"},
       {"the file ends", "Direct\n0.5 0.5 0.5\n", "' ends after line 9: expected the coordinates of atom 2"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = temp_path("short_lines");
@@ -353,10 +353,10 @@ TEST(ReadPoscargen, FileFailures) {
     const char* message;
   };
   const Case cases[] = {
-      {header + "Si\n2\nDirect\n0 0 0\n", "poscargen_bad"},             // end of file in the coordinates
-      {header + "Si\ntwo\nDirect\n0 0 0\n0 0 0\n", "poscargen_bad"},    // unreadable count
-      {header + "Si\n1\nDirect\n0 zero 0\n", "poscargen_bad"},          // unreadable coordinate
-      {"t\n1.0\n1 0 0\n0 1 0\n", "poscargen_bad"},                       // end of file in the cell
+      {header + "Si\n2\nDirect\n0 0 0\n", "poscargen_bad"},           // end of file in the coordinates
+      {header + "Si\ntwo\nDirect\n0 0 0\n0 0 0\n", "poscargen_bad"},  // unreadable count
+      {header + "Si\n1\nDirect\n0 zero 0\n", "poscargen_bad"},        // unreadable coordinate
+      {"t\n1.0\n1 0 0\n0 1 0\n", "poscargen_bad"},                    // end of file in the cell
       {header + "Si O\n1\nDirect\n0 0 0\n",
        "line 8: expected 2 atom counts, one per element symbol, but 'Direct' after 1 of them is not an integer: "
        "'Direct'"},
@@ -410,12 +410,13 @@ TEST(ReadPoscargen, SymbolsAndCountsOverTwoLines) {
   EXPECT_EQ(s.symbat(53), "Fe  ");
   EXPECT_EQ(s.yy(53), 0.8320642904388155);
   EXPECT_EQ(s.zz(53), 0.8312264544644345);
-  EXPECT_EQ(capture.text(),
-            "Read symbols:  Fe   Cr   Fe   Cr   Fe   Cr   Fe   Cr   Fe   Cr   Fe   Cr   Fe   Cr   Fe   Ni   Fe   Cr   "
-            "Fe   Cr  \n"
-            " Fe   Ni   Fe   Cr   Fe  \n"
-            "Direct or Cartesian: Direct\n"
-            "Total number of atoms:     53\n");
+  EXPECT_EQ(
+      capture.text(),
+      "Read symbols:  Fe   Cr   Fe   Cr   Fe   Cr   Fe   Cr   Fe   Cr   Fe   Cr   Fe   Cr   Fe   Ni   Fe   Cr   "
+      "Fe   Cr  \n"
+      " Fe   Ni   Fe   Cr   Fe  \n"
+      "Direct or Cartesian: Direct\n"
+      "Total number of atoms:     53\n");
 }
 
 // Every structure sample through both readers: the counts, the flags line, the mode and the
@@ -432,26 +433,89 @@ TEST(StructureSamples, BothReadersReadEachSample) {
     const char* stop;  // the message of a file that cannot be read, else nullptr
   };
   const Case cases[] = {
-      {"CONTCAR.MD", 4, 50, 0, 1, "Li  ", "S   ", {0.3357783513961399, 0.7739828594557782, 0.3672834884990224},
-       {0.0176567835301153, 0.2927697994194796, 0.1567414476594360}, nullptr},
-      {"CONTCAR.PbPc_sd", 4, 57, 1, 1, "C   ", "N   ", {0.1117076716635972, 0.0449116281416610, 0.0113504638770440},
-       {0.9040807349740740, 0.9040807349740740, 0.0109108027107897}, nullptr},
-      {"CONTCAR.Pt_NCH_slab_sd", 4, 117, 1, 1, "Pt  ", "H   ", {0.0, 0.0, 0.0203831419484359},
-       {0.3600831450583521, 0.4490680729767526, 0.2947722117196191}, nullptr},
-      {"CONTCAR.Sb2Te3_slab_sd", 2, 30, 1, 1, "Sb  ", "Te  ", {0.3333330000000032, 0.6666669999999968, 0.2241965027340024},
-       {0.3333330000000032, 0.6666669999999968, 0.3749836642955502}, nullptr},
-      {"POSCAR.Ag44SR30_cartesian_sd", 5, 494, 1, 0, "Ag  ", "H   ",
+      {"CONTCAR.MD",
+       4,
+       50,
+       0,
+       1,
+       "Li  ",
+       "S   ",
+       {0.3357783513961399, 0.7739828594557782, 0.3672834884990224},
+       {0.0176567835301153, 0.2927697994194796, 0.1567414476594360},
+       nullptr},
+      {"CONTCAR.PbPc_sd",
+       4,
+       57,
+       1,
+       1,
+       "C   ",
+       "N   ",
+       {0.1117076716635972, 0.0449116281416610, 0.0113504638770440},
+       {0.9040807349740740, 0.9040807349740740, 0.0109108027107897},
+       nullptr},
+      {"CONTCAR.Pt_NCH_slab_sd",
+       4,
+       117,
+       1,
+       1,
+       "Pt  ",
+       "H   ",
+       {0.0, 0.0, 0.0203831419484359},
+       {0.3600831450583521, 0.4490680729767526, 0.2947722117196191},
+       nullptr},
+      {"CONTCAR.Sb2Te3_slab_sd",
+       2,
+       30,
+       1,
+       1,
+       "Sb  ",
+       "Te  ",
+       {0.3333330000000032, 0.6666669999999968, 0.2241965027340024},
+       {0.3333330000000032, 0.6666669999999968, 0.3749836642955502},
+       nullptr},
+      {"POSCAR.Ag44SR30_cartesian_sd",
+       5,
+       494,
+       1,
+       0,
+       "Ag  ",
+       "H   ",
        {18.4223857162714069, 20.4878772362227899, 17.7817677644085066},
-       {23.6922333867511661, 10.6222205914490111, 29.8437185199932031}, nullptr},
-      {"POSCAR.Sb2Te3_slab_sd", 2, 30, 1, 1, "Sb  ", "Te  ", {0.3333330000000032, 0.6666669999999968, 0.2241816805935241},
-       {0.3333330000000032, 0.6666669999999968, 0.3750001249999988}, nullptr},
+       {23.6922333867511661, 10.6222205914490111, 29.8437185199932031},
+       nullptr},
+      {"POSCAR.Sb2Te3_slab_sd",
+       2,
+       30,
+       1,
+       1,
+       "Sb  ",
+       "Te  ",
+       {0.3333330000000032, 0.6666669999999968, 0.2241816805935241},
+       {0.3333330000000032, 0.6666669999999968, 0.3750001249999988},
+       nullptr},
       {"POSCAR.cubicbn_cartesian_sd", 2, 2, 1, 0, "B   ", "N   ", {0.0, 0.0, 0.0}, {0.25, 0.25, 0.25}, nullptr},
-      {"POSCAR.symbols_natoms_multilines", 25, 53, 0, 1, "Fe  ", "Fe  ",
+      {"POSCAR.symbols_natoms_multilines",
+       25,
+       53,
+       0,
+       1,
+       "Fe  ",
+       "Fe  ",
        {0.9965215052224874, 0.0062947006283242, 0.9939517794385151},
-       {0.8357194215683834, 0.8320642904388155, 0.8312264544644345}, nullptr},
+       {0.8357194215683834, 0.8320642904388155, 0.8312264544644345},
+       nullptr},
       {"POSCAR.water_sd", 2, 3, 1, 1, "O   ", "H   ", {0.0, 0.0, 0.0}, {0.074983, 0.096878, 0.0}, nullptr},
-      {"POSCAR.LiFePO4_vasp4_layout", 0, 0, 0, 0, "", "", {}, {},
-       "line 6: no line of element symbols before the atom counts (the older layout without it): add a line with one "
+      {"POSCAR.LiFePO4_vasp4_layout",
+       0,
+       0,
+       0,
+       0,
+       "",
+       "",
+       {},
+       {},
+       "line 6: no line of element symbols before the atom counts (the older layout without it): add a line with "
+       "one "
        "symbol per species above: '"},
   };
   // Every sample of a structure is in the table.

@@ -25,9 +25,7 @@ using toolbox_molecules::writexyz2;
 
 constexpr int xyz_unit = 21;
 
-std::string temp_path(const std::string& name) {
-  return test_support::unique_temp_path("xyz_" + name);
-}
+std::string temp_path(const std::string& name) { return test_support::unique_temp_path("xyz_" + name); }
 
 void put_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -79,7 +77,8 @@ TEST(WriteXyz, TitleCutTo80OrWrittenWhole) {
     writexyz(xyz_unit, 0, long_title, f.s, f.x, f.y, f.z);
     writexyz2(xyz_unit, 0, long_title, f.s, f.x, f.y, f.z);
   }
-  EXPECT_EQ(test_support::read_file(path), "           0\n" + std::string(80, 'a') + "\n           0\n" + long_title + "\n");
+  EXPECT_EQ(test_support::read_file(path),
+            "           0\n" + std::string(80, 'a') + "\n           0\n" + long_title + "\n");
 }
 
 TEST(ReadXyz, RoundTripTo10Decimals) {
@@ -198,9 +197,9 @@ TEST(ReadXyz, Failures) {
   };
   const Case cases[] = {
       {"3\ntoo many\nH 0 0 0\nH 0 0 0\nH 0 0 0\n", "sloc"},  // more atoms than the caller's arrays
-      {"2\nshort\nH 0 0 0\n", "bad.xyz"},                     // end of file in the atom lines
-      {"two\ntitle\n", "bad.xyz"},                             // unreadable count
-      {"1\ntitle\nH 0 zero 0\n", "bad.xyz"},                   // unreadable coordinate
+      {"2\nshort\nH 0 0 0\n", "bad.xyz"},                    // end of file in the atom lines
+      {"two\ntitle\n", "bad.xyz"},                           // unreadable count
+      {"1\ntitle\nH 0 zero 0\n", "bad.xyz"},                 // unreadable coordinate
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -35,8 +35,8 @@ bool ywarningij(int bonded, std::string_view si, std::string_view sj, double d) 
   return d < covalent_threshold(zi, zj);
 }
 
-bool ywarning(ArrayView<const int, 2> ybound_arg, ArrayView<const std::string> s_arg,
-              ArrayView<const double> xloc, ArrayView<const double> yloc, ArrayView<const double> zloc, int nat) {
+bool ywarning(ArrayView<const int, 2> ybound_arg, ArrayView<const std::string> s_arg, ArrayView<const double> xloc,
+              ArrayView<const double> yloc, ArrayView<const double> zloc, int nat) {
   if (nat < 1) return false;
   const auto ybound = platform::renamed(ybound_arg, "ybound");
   const auto s = platform::renamed(s_arg, "s");

@@ -122,8 +122,7 @@ void reclass_poscar(int nat, ArrayView<const std::string> symbols, ArrayView<int
 }
 
 double rmsd(ArrayView<const double> x1, ArrayView<const double> y1, ArrayView<const double> z1,
-            ArrayView<const double> x2, ArrayView<const double> y2, ArrayView<const double> z2, int nat1,
-            int nat2) {
+            ArrayView<const double> x2, ArrayView<const double> y2, ArrayView<const double> z2, int nat1, int nat2) {
   if (nat1 != nat2) {
     platform::write_free(6, "Warning in RMSD: nat1 .ne. nat2");
     platform::write_free(6, "RMSD calculated for nat1 atoms only");

@@ -15,8 +15,8 @@ void centermolecgm(int n, platform::ArrayView<double> x, platform::ArrayView<dou
                    double zc);
 
 // Moves the centroid of atoms 1..n onto (xc, yc, zc) along all three axes (n <= 0: nothing).
-void centermolecg(int n, platform::ArrayView<double> x, platform::ArrayView<double> y,
-                  platform::ArrayView<double> z, double xc, double yc, double zc);
+void centermolecg(int n, platform::ArrayView<double> x, platform::ArrayView<double> y, platform::ArrayView<double> z,
+                  double xc, double yc, double zc);
 
 // Moves the centroid of atoms 1..n onto the origin (n <= 0: nothing).
 void centermoleco(int n, platform::ArrayView<double> x, platform::ArrayView<double> y,

@@ -139,9 +139,8 @@ std::vector<std::array<double, 3>> face_directions(int g) {
 // or more on the side away from the reference point (signed distance sp), or -1. Atoms are
 // counted in blocks without a branch, so that the loop runs in vector lanes; every signed
 // distance is the correctly rounded value of the scalar expression, in any lane width.
-HESSIANPICK_VECTOR_CLONES int first_beyond(
-    const double* x, const double* y, const double* z, int n, double a, double b, double c, double d, double norm,
-    double sp, double tol) {
+HESSIANPICK_VECTOR_CLONES int first_beyond(const double* x, const double* y, const double* z, int n, double a,
+                                           double b, double c, double d, double norm, double sp, double tol) {
   constexpr int block = 64;
   for (int k0 = 0; k0 < n; k0 += block) {
     const int k1 = n - k0 < block ? n : k0 + block;
@@ -161,8 +160,8 @@ HESSIANPICK_VECTOR_CLONES int first_beyond(
 
 // Upper bounds, over each box (centre c, half-extents h), of the signed distance from the plane
 // a x + b y + c z + d = 0 (norm: the length of (a, b, c)).
-HESSIANPICK_VECTOR_CLONES void box_reaches(
-    const std::vector<double>* box, int count, double a, double b, double c, double d, double norm, double* reach) {
+HESSIANPICK_VECTOR_CLONES void box_reaches(const std::vector<double>* box, int count, double a, double b, double c,
+                                           double d, double norm, double* reach) {
   const double *cx = box[0].data(), *cy = box[1].data(), *cz = box[2].data();
   const double *hx = box[3].data(), *hy = box[4].data(), *hz = box[5].data();
   const double fa = std::fabs(a), fb = std::fabs(b), fc = std::fabs(c);
@@ -206,8 +205,8 @@ class BlockedAtoms {
     const auto search = [&](int which) {
       if (reach_[static_cast<std::size_t>(which)] < tol - margin) return -1;
       const int first = which * block, count = std::min(block, static_cast<int>(atom_.size()) - first);
-      const int k = first_beyond(xyz_[0].data() + first, xyz_[1].data() + first, xyz_[2].data() + first, count, a,
-                                 b, c, d, norm, sp, tol);
+      const int k = first_beyond(xyz_[0].data() + first, xyz_[1].data() + first, xyz_[2].data() + first, count, a, b,
+                                 c, d, norm, sp, tol);
       return k < 0 ? -1 : atom_[static_cast<std::size_t>(first + k)];
     };
     if (blocks == 0) return -1;
@@ -320,8 +319,8 @@ class TangentPlaneScan {
  public:
   TangentPlaneScan(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z, int n,
                    double tol, double xg, double yg, double zg)
-      : n_(n > 0 ? n : 0), tol_(tol), xyz_{{x.begin(), x.begin() + n_}, {y.begin(), y.begin() + n_},
-                                            {z.begin(), z.begin() + n_}},
+      : n_(n > 0 ? n : 0), tol_(tol),
+        xyz_{{x.begin(), x.begin() + n_}, {y.begin(), y.begin() + n_}, {z.begin(), z.begin() + n_}},
         last_(static_cast<std::size_t>(n_), -1), surrounded_(static_cast<std::size_t>(n_), false),
         cone_(static_cast<std::size_t>(n_), {0.0, 0.0, 0.0, -2.0}) {
     double reach = std::max({std::fabs(xg), std::fabs(yg), std::fabs(zg)});
@@ -513,8 +512,8 @@ class WalkCandidates {
 
  private:
   // inside[m] = whether the direction P -> atom m lies within its cone, with room for rounding.
-  HESSIANPICK_VECTOR_CLONES static void mark_inside_cones(
-      const std::vector<double>* c, int count, double px, double py, double pz, double slack, char* inside) {
+  HESSIANPICK_VECTOR_CLONES static void mark_inside_cones(const std::vector<double>* c, int count, double px,
+                                                          double py, double pz, double slack, char* inside) {
     const double *x = c[0].data(), *y = c[1].data(), *z = c[2].data();
     const double *ax = c[3].data(), *ay = c[4].data(), *az = c[5].data(), *cosine = c[6].data();
     for (int m = 0; m < count; ++m) {
@@ -655,8 +654,8 @@ void manalyse_coeur_surface_run2(ArrayView<const double> xloc, ArrayView<const d
                });
 }
 
-void manalyse_coeur_surface(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z,
-                            int n, int& nsurf, ArrayView<bool> ysurface_arg, double tol, bool verbose) {
+void manalyse_coeur_surface(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z, int n,
+                            int& nsurf, ArrayView<bool> ysurface_arg, double tol, bool verbose) {
   std::int64_t t0 = 0, rate = 0, tmax = 0;
   toolbox_time::mtpsi(t0, rate, tmax);
 
@@ -714,8 +713,8 @@ bool mi_oppose_ref_plan(double a, double b, double c, double d, double x1, doubl
   return s1 * s2 < 0.0;
 }
 
-void mvecteur_g_i(double xg, double yg, double zg, double xi, double yi, double zi, double& a, double& b,
-                  double& c, double& d) {
+void mvecteur_g_i(double xg, double yg, double zg, double xi, double yi, double zi, double& a, double& b, double& c,
+                  double& d) {
   a = xg - xi;
   b = yg - yi;
   c = zg - zi;

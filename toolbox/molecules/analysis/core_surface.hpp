@@ -51,7 +51,7 @@ bool mi_oppose_ref_plan(double a, double b, double c, double d, double x1, doubl
 
 // The plane through G perpendicular to the line from I to G: (a, b, c) = G - I,
 // d = -(a xg + b yg + c zg).
-void mvecteur_g_i(double xg, double yg, double zg, double xi, double yi, double zi, double& a, double& b,
-                  double& c, double& d);
+void mvecteur_g_i(double xg, double yg, double zg, double xi, double yi, double zi, double& a, double& b, double& c,
+                  double& d);
 
 }  // namespace toolbox_molecules

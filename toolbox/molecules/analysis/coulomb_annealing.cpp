@@ -98,7 +98,8 @@ __attribute__((target("avx2"))) inline __m256d terms4(const PairInput& p, int i,
                                     _mm256_set1_pd(p.b), _mm256_set1_pd(p.hb));
   const __m256d dz = minimum_image4(_mm256_sub_pd(_mm256_maskload_pd(p.z + j, mask), _mm256_set1_pd(p.z[i])),
                                     _mm256_set1_pd(p.c), _mm256_set1_pd(p.hc));
-  const __m256d r2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dy, dy), _mm256_mul_pd(dx, dx)), _mm256_mul_pd(dz, dz));
+  const __m256d r2 =
+      _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dy, dy), _mm256_mul_pd(dx, dx)), _mm256_mul_pd(dz, dz));
   const __m256d qq = _mm256_mul_pd(_mm256_maskload_pd(p.q + j, mask), _mm256_set1_pd(p.q[i]));
   return _mm256_div_pd(qq, _mm256_sqrt_pd(r2));
 }
@@ -142,7 +143,8 @@ __attribute__((target("avx512f"))) inline __m512d terms8(const PairInput& p, int
                                     _mm512_set1_pd(p.b), _mm512_set1_pd(p.hb));
   const __m512d dz = minimum_image8(_mm512_sub_pd(_mm512_maskz_loadu_pd(mask, p.z + j), _mm512_set1_pd(p.z[i])),
                                     _mm512_set1_pd(p.c), _mm512_set1_pd(p.hc));
-  const __m512d r2 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dy, dy), _mm512_mul_pd(dx, dx)), _mm512_mul_pd(dz, dz));
+  const __m512d r2 =
+      _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dy, dy), _mm512_mul_pd(dx, dx)), _mm512_mul_pd(dz, dz));
   const __m512d qq = _mm512_mul_pd(_mm512_maskz_loadu_pd(mask, p.q + j), _mm512_set1_pd(p.q[i]));
   return _mm512_div_pd(qq, _mm512_maskz_sqrt_pd(0xff, r2));
 }
@@ -443,7 +445,8 @@ void report_stage(int stage, double t, int nacc, double e) {
   if (stage == 10 && nacc < high_acceptance) {
     platform::write_fmt(6, R"~(("Warning."))~");
     platform::write_fmt(
-        6, R"~(("Number of accepted MC attempts is too low."/"You should increase T0 (command line: ""-T0D temp"")"))~");
+        6,
+        R"~(("Number of accepted MC attempts is too low."/"You should increase T0 (command line: ""-T0D temp"")"))~");
   }
 }
 
@@ -467,7 +470,8 @@ void maximizesolvent(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, Ar
   const auto x = renamed(x_arg, "x");
   AnnealedPoints p{n, x, renamed(y_arg, "y"), renamed(z_arg, "z"), q, a, b, c,
                    // Saved configuration, of the shape of x
-                   Array<double>("xt", x.extent()), Array<double>("yt", x.extent()), Array<double>("zt", x.extent())};
+                   Array<double>("xt", x.extent()), Array<double>("yt", x.extent()),
+                   Array<double>("zt", x.extent())};
 
   double e = e_coulombpbc(n, p.x, p.y, p.z, q, a, b, c);
   double eprev = e;

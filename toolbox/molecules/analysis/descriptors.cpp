@@ -88,9 +88,8 @@ void assigneffvale(ArrayView<const std::string> symbl_arg, ArrayView<double> eff
   }
 }
 
-void elcount_nps(int iout, int n, ArrayView<const double> x, ArrayView<const double> y,
-                 ArrayView<const double> z, double rmax, ArrayView<const double> effvalenceel_arg,
-                 ArrayView<double> elcnt_arg) {
+void elcount_nps(int iout, int n, ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z,
+                 double rmax, ArrayView<const double> effvalenceel_arg, ArrayView<double> elcnt_arg) {
   const auto effvalenceel = renamed(effvalenceel_arg, "effvalenceel");
   const auto elcnt = renamed(elcnt_arg, "elcnt");
   Array<int> cnat("cnat", n);

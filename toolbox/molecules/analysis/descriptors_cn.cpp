@@ -98,8 +98,8 @@ void difference_scripts(int iout, std::string_view load_layout, double ref, doub
 // Neighbour lists among the atoms of the metal (all four characters of the symbols compared):
 // cnat(i) neighbours of atom i within rmax, listed in row i of nn in increasing index order.
 void metal_neighbours(int n, ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z,
-                      double rmax, const std::string& metal, ArrayView<const std::string> symbat, ArrayView<int> cnat,
-                      ArrayView<int, 2> nn) {
+                      double rmax, const std::string& metal, ArrayView<const std::string> symbat,
+                      ArrayView<int> cnat, ArrayView<int, 2> nn) {
   Array<bool> of_metal("of_metal", n);
   for (int i = 1; i <= n; ++i) of_metal(i) = toolbox_abc::upcase(symbat(i)) == metal;
   for (int i = 1; i <= n - 1; ++i) {

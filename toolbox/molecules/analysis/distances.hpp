@@ -43,8 +43,7 @@ inline double rij(platform::ArrayView<const double> xloc, platform::ArrayView<co
 // Squared distance between atom i of the first set and atom j of the second.
 inline double rijcm1m2(platform::ArrayView<const double> x1, platform::ArrayView<const double> y1,
                        platform::ArrayView<const double> z1, platform::ArrayView<const double> x2,
-                       platform::ArrayView<const double> y2, platform::ArrayView<const double> z2, int i,
-                       int j) {
+                       platform::ArrayView<const double> y2, platform::ArrayView<const double> z2, int i, int j) {
   const double dx = platform::renamed(x1, "x1")(i) - platform::renamed(x2, "x2")(j);
   const double dy = platform::renamed(y1, "y1")(i) - platform::renamed(y2, "y2")(j);
   const double dz = platform::renamed(z1, "z1")(i) - platform::renamed(z2, "z2")(j);
@@ -54,8 +53,7 @@ inline double rijcm1m2(platform::ArrayView<const double> x1, platform::ArrayView
 // Distance between atom i of the first set and atom j of the second: the square root of rijcm1m2.
 inline double rijm1m2(platform::ArrayView<const double> x1, platform::ArrayView<const double> y1,
                       platform::ArrayView<const double> z1, platform::ArrayView<const double> x2,
-                      platform::ArrayView<const double> y2, platform::ArrayView<const double> z2, int i,
-                      int j) {
+                      platform::ArrayView<const double> y2, platform::ArrayView<const double> z2, int i, int j) {
   return std::sqrt(rijcm1m2(x1, y1, z1, x2, y2, z2, i, j));
 }
 

@@ -23,11 +23,8 @@ struct Atoms {
   int n;
   bool weighted;
   Atoms(int count, ArrayView<const double> xa, ArrayView<const double> ya, ArrayView<const double> za)
-      : x(platform::leading(xa, count, "x")),
-        y(platform::leading(ya, count, "y")),
-        z(platform::leading(za, count, "z")),
-        n(count),
-        weighted(false) {}
+      : x(platform::leading(xa, count, "x")), y(platform::leading(ya, count, "y")),
+        z(platform::leading(za, count, "z")), n(count), weighted(false) {}
   Atoms(int count, ArrayView<const double> xa, ArrayView<const double> ya, ArrayView<const double> za,
         ArrayView<const double> ma)
       : Atoms(count, xa, ya, za) {
@@ -124,8 +121,7 @@ constexpr std::string_view axis_names[3] = {"x", "y", "z"};
 void print_eigen(int unit, std::string_view value_layout, std::string_view row_layout,
                  ArrayView<const double> lambda, ArrayView<const double, 2> t) {
   platform::write_fmt(unit, value_layout, lambda(1), lambda(2), lambda(3));
-  for (int k = 1; k <= 3; ++k)
-    platform::write_fmt(unit, row_layout, axis_names[k - 1], t(k, 1), t(k, 2), t(k, 3));
+  for (int k = 1; k <= 3; ++k) platform::write_fmt(unit, row_layout, axis_names[k - 1], t(k, 1), t(k, 2), t(k, 3));
 }
 
 // Matching of the principal axes to x, y, z (inertie4, inertie4m).
@@ -250,8 +246,8 @@ void inertie3m(int n, ArrayView<const double> m, ArrayView<const double> x, Arra
   Array<double, 2> t("t", 3, 3);
   toolbox_maths::calljacobi(tens, 3, eig, t, 0);
   if (lprint)
-    print_eigen(iout, "(\"Momentum of inertia [3M] / mass_unit.dist**2: \",3(f10.3,2x))",
-                "(a1,2x,3(f9.3,2x))", eig, t);
+    print_eigen(iout, "(\"Momentum of inertia [3M] / mass_unit.dist**2: \",3(f10.3,2x))", "(a1,2x,3(f9.3,2x))", eig,
+                t);
 }
 
 void inertie4(int n, ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z,

@@ -34,8 +34,8 @@ void inertie3(int n, platform::ArrayView<const double> x, platform::ArrayView<co
 // eig gets the eigenvalues by calljacobi, in the order the rotations leave them. lprint:
 // eigenvalues and eigenvectors on iout. The masses come before the coordinates.
 void inertie3m(int n, platform::ArrayView<const double> m, platform::ArrayView<const double> x,
-               platform::ArrayView<const double> y, platform::ArrayView<const double> z, double& xcm,
-               double& ycm, double& zcm, platform::ArrayView<double> eig, bool lprint, int iout);
+               platform::ArrayView<const double> y, platform::ArrayView<const double> z, double& xcm, double& ycm,
+               double& zcm, platform::ArrayView<double> eig, bool lprint, int iout);
 
 // Second-moment tensor about the centroid, unit weights, divided by n (single precision); after
 // the optional printing on unit 6, eig(c) and lab(c) (texts of 2 characters) give the eigenvalue

@@ -37,8 +37,8 @@ constexpr std::size_t property_columns = 300;  // a property record is read as t
 constexpr std::int64_t shortest_atom_record = 7;
 constexpr std::int64_t shortest_bond_record = 5;
 
-constexpr int max_v2000_count = 999;  // three columns a count
-constexpr int max_bond_type = 8;      // 1 single, 2 double, 3 triple, 4 aromatic, 5 to 8 query types
+constexpr int max_v2000_count = 999;    // three columns a count
+constexpr int max_bond_type = 8;        // 1 single, 2 double, 3 triple, 4 aromatic, 5 to 8 query types
 constexpr std::size_t tag_column = 35;  // the "V2000" of the counts line, in columns 35-39
 
 // A failure quotes at most this many characters of a record.
@@ -77,8 +77,8 @@ class MolLines {
   [[noreturn]] void fail_at_end(std::string_view expected) const {
     const int lines = stream_.line();
     platform::runtime_stop("MOL V2000 " + stream_.describe() +
-                           (lines == 0 ? " is empty" : " ends after line " + std::to_string(lines)) +
-                           ": expected " + std::string(expected));
+                           (lines == 0 ? " is empty" : " ends after line " + std::to_string(lines)) + ": expected " +
+                           std::string(expected));
   }
   // Bytes of the file on the unit, when known.
   std::optional<std::int64_t> file_bytes() const {
@@ -164,13 +164,20 @@ void check_counts(const MolLines& in, std::string_view record, int nat, int nbon
 // 5 -1, 6 -2, 7 -3).
 int charge_of_code(int code) {
   switch (code) {
-    case 1: return 3;
-    case 2: return 2;
-    case 3: return 1;
-    case 5: return -1;
-    case 6: return -2;
-    case 7: return -3;
-    default: return 0;
+    case 1:
+      return 3;
+    case 2:
+      return 2;
+    case 3:
+      return 1;
+    case 5:
+      return -1;
+    case 6:
+      return -2;
+    case 7:
+      return -3;
+    default:
+      return 0;
   }
 }
 
@@ -221,8 +228,7 @@ void read_atom(const MolLines& in, std::string_view record, int atom, double& x,
 // Bond record "111222tttsssxxxrrrccc": first atom, second atom, bond type, each in three columns;
 // a record that does not follow the columns is read by its words. Both atoms must be atoms of the
 // molecule (the second is tested first) and the type one of the format's 1 to 8.
-void read_bond(const MolLines& in, std::string_view record, int bond, int nat, int& first, int& second,
-               int& type) {
+void read_bond(const MolLines& in, std::string_view record, int bond, int nat, int& first, int& second, int& type) {
   const auto c1 = parse_int(column_value(record, 1, 3));
   const auto c2 = parse_int(column_value(record, 4, 3));
   const auto c3 = parse_int(column_value(record, 7, 3));
@@ -279,8 +285,10 @@ void apply_charge_record(const MolLines& in, std::string_view record, Array<int>
     const auto atom = parse_int(atom_word);
     const auto charge = parse_int(charge_word);
     const std::string pair = "pair " + std::to_string(p);
-    if (!atom) in.fail("M  CHG record: cannot read the atom index '" + std::string(atom_word) + "' of " + pair, record);
-    if (!charge) in.fail("M  CHG record: cannot read the charge '" + std::string(charge_word) + "' of " + pair, record);
+    if (!atom)
+      in.fail("M  CHG record: cannot read the atom index '" + std::string(atom_word) + "' of " + pair, record);
+    if (!charge)
+      in.fail("M  CHG record: cannot read the charge '" + std::string(charge_word) + "' of " + pair, record);
     if (*atom < 1 || *atom > nat)
       in.fail("M  CHG record: atom " + std::to_string(*atom) + " of " + pair + " is outside 1 to " +
                   std::to_string(nat),

@@ -29,8 +29,8 @@ namespace toolbox_molecules {
 // format's 1..8, and a file that ends before the molecule's "M  END" stop it naming the file, the
 // line and the text ("MOL V2000 unit 23, file 'x.mol', line 4: <what was expected>: '<record>'").
 void read_mol_v2000(int unit, int& nat, std::string& title, platform::Array<std::string>& sloc,
-                    platform::Array<double>& xloc, platform::Array<double>& yloc,
-                    platform::Array<double>& zloc, platform::Array<int>& chargeat, int& nbonds,
-                    platform::Array<int, 2>& tbondsloc, platform::Array<bool, 2>& bound);
+                    platform::Array<double>& xloc, platform::Array<double>& yloc, platform::Array<double>& zloc,
+                    platform::Array<int>& chargeat, int& nbonds, platform::Array<int, 2>& tbondsloc,
+                    platform::Array<bool, 2>& bound);
 
 }  // namespace toolbox_molecules

@@ -25,13 +25,13 @@ constexpr int silicon = 14, phosphorus = 15, sulfur = 16, chlorine = 17, bromine
 
 // What the element rules look at, for one atom.
 struct AtomFacts {
-  int index;          // atom number, for the warnings
-  int npibd;          // multiple bonds (a triple bond counts once)
-  bool triple;        // one of them is a triple bond
-  int order_sum;      // sum of the bond orders
-  int charge;         // formal charge
-  bool planar;        // the caller's planarity flag
-  bool bound2npi;     // a neighbour has a multiple bond
+  int index;       // atom number, for the warnings
+  int npibd;       // multiple bonds (a triple bond counts once)
+  bool triple;     // one of them is a triple bond
+  int order_sum;   // sum of the bond orders
+  int charge;      // formal charge
+  bool planar;     // the caller's planarity flag
+  bool bound2npi;  // a neighbour has a multiple bond
   bool methyl;
   bool nitro;
   bool carboxyl;
@@ -110,9 +110,12 @@ std::string_view oxygen_label(const AtomFacts& a, bool lhyb) {
 std::string_view halogen_label(const AtomFacts& a, bool lhyb, int z) {
   if (!(a.npibd == 0 && a.bound2npi)) return {};
   switch (z) {
-    case fluorine: return lhyb ? "F" : "\"F";
-    case chlorine: return lhyb ? "Cl" : "#Cl";
-    default: return lhyb ? "Br" : "#Br";
+    case fluorine:
+      return lhyb ? "F" : "\"F";
+    case chlorine:
+      return lhyb ? "Cl" : "#Cl";
+    default:
+      return lhyb ? "Br" : "#Br";
   }
 }
 
@@ -154,21 +157,31 @@ std::string symbol_label(const std::string& symbol) { return symbol + std::strin
 // The label of a p-block atom; the other p-block elements are labelled with their symbol.
 std::string p_block_label(const AtomFacts& a, int z, bool lhyb, int iout, const std::string& symbol) {
   switch (z) {
-    case boron: return std::string(boron_label(a, lhyb));
-    case carbon: return std::string(carbon_label(a, lhyb));
-    case nitrogen: return std::string(nitrogen_label(a, lhyb, iout));
-    case oxygen: return std::string(oxygen_label(a, lhyb));
-    case fluorine: case chlorine: case bromine: return std::string(halogen_label(a, lhyb, z));
-    case silicon: return lhyb ? std::string() : std::string(silicon_label(a));
-    case phosphorus: return lhyb ? std::string() : std::string(phosphorus_label(a, iout));
-    case sulfur: return lhyb ? std::string() : std::string(sulfur_label(a));
-    default: return symbol_label(symbol);
+    case boron:
+      return std::string(boron_label(a, lhyb));
+    case carbon:
+      return std::string(carbon_label(a, lhyb));
+    case nitrogen:
+      return std::string(nitrogen_label(a, lhyb, iout));
+    case oxygen:
+      return std::string(oxygen_label(a, lhyb));
+    case fluorine:
+    case chlorine:
+    case bromine:
+      return std::string(halogen_label(a, lhyb, z));
+    case silicon:
+      return lhyb ? std::string() : std::string(silicon_label(a));
+    case phosphorus:
+      return lhyb ? std::string() : std::string(phosphorus_label(a, iout));
+    case sulfur:
+      return lhyb ? std::string() : std::string(sulfur_label(a));
+    default:
+      return symbol_label(symbol);
   }
 }
 
 // Number of neighbours of atom i with atomic number z (a neighbour counted once per bond).
-int neighbours_of_element(int i, int z, const Array<int>& nof_nn, const Array<int, 2>& nn,
-                          const Array<int>& numat) {
+int neighbours_of_element(int i, int z, const Array<int>& nof_nn, const Array<int, 2>& nn, const Array<int>& numat) {
   int count = 0;
   for (int m = 1; m <= nof_nn(i); ++m)
     if (numat(nn(i, m)) == z) ++count;
@@ -188,8 +201,7 @@ void mark_with_oxygens(int i, Array<bool>& flag, const Array<int>& nof_nn, const
 void analyze_mol_v2000(int iout, int nat, int /*unused*/, ArrayView<const std::string> symb, int nbonds,
                        ArrayView<const int, 2> tbonds, Array<std::string>& ctype, Array<int>& numat,
                        Array<int>& npibd, Array<int, 2>& nn, Array<int>& nof_nn, int /*unused*/,
-                       ArrayView<const bool> planaratom, ArrayView<const int> atchg, bool lhyb,
-                       int /*unused*/) {
+                       ArrayView<const bool> planaratom, ArrayView<const int> atchg, bool lhyb, int /*unused*/) {
   // ctype is created here with texts of 12 characters, which is its declared length.
   platform::require_lengths(symb, 4, "symb");
   const auto s = platform::leading(symb, nat, "symb");
@@ -257,8 +269,8 @@ void analyze_mol_v2000(int iout, int nat, int /*unused*/, ArrayView<const std::s
       platform::write_free(6, "at ", i, "  nb neighb. ", nof_nn(i), "  list neighb. ", neighbours, "  pi bonds ",
                            npibd(i), "  planar Atom? ", planar(i));
       platform::write_free(6, "                       Methyl pi ", methyl(i), "    2nd neighb pi", bound2npi(i));
-      const AtomFacts facts{i, npibd(i), triple(i), nbondsatom(i), charge(i), planar(i),
-                            bound2npi(i), methyl(i), nitro(i), carboxyl(i)};
+      const AtomFacts facts{i,         npibd(i),     triple(i), nbondsatom(i), charge(i),
+                            planar(i), bound2npi(i), methyl(i), nitro(i),      carboxyl(i)};
       ctype(i) = platform::fixed(p_block_label(facts, z, lhyb, iout, s(i)), label_length);
     } else if (z == hydrogen) {
       ctype(i) = platform::fixed("H", label_length);

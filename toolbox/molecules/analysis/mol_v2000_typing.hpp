@@ -21,8 +21,8 @@ namespace toolbox_molecules {
 // atom writes two trace records on unit 6; the warnings on a nitrogen or phosphorus of the pi
 // system that is not planar go to `iout`. An atom that none of its element's rules fits gets a
 // blank label. The unnamed integer arguments are not used.
-void analyze_mol_v2000(int iout, int nat, int /*unused*/, platform::ArrayView<const std::string> symb,
-                       int nbonds, platform::ArrayView<const int, 2> tbonds, platform::Array<std::string>& ctype,
+void analyze_mol_v2000(int iout, int nat, int /*unused*/, platform::ArrayView<const std::string> symb, int nbonds,
+                       platform::ArrayView<const int, 2> tbonds, platform::Array<std::string>& ctype,
                        platform::Array<int>& numat, platform::Array<int>& npibd, platform::Array<int, 2>& nn,
                        platform::Array<int>& nof_nn, int /*unused*/, platform::ArrayView<const bool> planaratom,
                        platform::ArrayView<const int> atchg, bool lhyb, int /*unused*/);

@@ -100,8 +100,7 @@ void nnlist(int n, ArrayView<const double> x_arg, ArrayView<const double> y_arg,
   }
 }
 
-int nnb(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z, int n, int i,
-        double rc) {
+int nnb(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z, int n, int i, double rc) {
   int count = 0;
   for (int j = 1; j <= n; ++j) {
     if (j == i) continue;
@@ -110,8 +109,7 @@ int nnb(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const do
   return count;
 }
 
-void test_atomeisole(ArrayView<const double> p_arg, int n, double rc, ArrayView<int> atomeisole_arg,
-                     int& nisole) {
+void test_atomeisole(ArrayView<const double> p_arg, int n, double rc, ArrayView<int> atomeisole_arg, int& nisole) {
   const auto p = renamed(p_arg, "p");
   const auto atomeisole = renamed(atomeisole_arg, "atomeisole");
   nisole = 0;
@@ -130,8 +128,7 @@ void test_atomeisole(ArrayView<const double> p_arg, int n, double rc, ArrayView<
   }
 }
 
-void cancel_atomeisole(ArrayView<double> p_arg, int n, double dr, ArrayView<const int> atomeisole_arg,
-                       int nisole) {
+void cancel_atomeisole(ArrayView<double> p_arg, int n, double dr, ArrayView<const int> atomeisole_arg, int nisole) {
   const auto p = renamed(p_arg, "p");
   const auto atomeisole = renamed(atomeisole_arg, "atomeisole");
   Unpacked r(p, n);

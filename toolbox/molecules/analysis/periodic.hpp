@@ -2,10 +2,10 @@
 //
 // Box: an orthorhombic cell with one corner at the origin and edges a, b, c along x, y, z; a point
 // lies inside when 0 <= x < a, 0 <= y < b, 0 <= z < c. Wrapping brings a coordinate into the box
-// by whole edges, however far outside it lies. Neighbour lists: inn(i) neighbours of atom i, their indices in nn(i, 1..inn(i)) in
-// increasing order, each pair of distinct atoms entered in both lists. Packed coordinates p: atom i
-// has x at p(i), y at p(n + i), z at p(2n + i). Every distance is a plain Euclidean one between
-// atoms: no periodic image enters it.
+// by whole edges, however far outside it lies. Neighbour lists: inn(i) neighbours of atom i, their indices in
+// nn(i, 1..inn(i)) in increasing order, each pair of distinct atoms entered in both lists. Packed coordinates p:
+// atom i has x at p(i), y at p(n + i), z at p(2n + i). Every distance is a plain Euclidean one between atoms: no
+// periodic image enters it.
 #pragma once
 
 #include "platform/array.hpp"

@@ -32,7 +32,7 @@ using platform::renamed;
 
 namespace {
 
-constexpr double probe_radius = 1.3;                  // Angstrom
+constexpr double probe_radius = 1.3;                   // Angstrom
 constexpr double four_pi_over_3 = 4.1887902047863905;  // volume of the unit sphere
 constexpr double avogadro = 6.02214085774e23;          // 1 / mol
 constexpr int poscar_unit = 556;
@@ -48,9 +48,8 @@ std::int64_t truncated(double v) {
 }  // namespace
 
 void put1solventinthebox(ArrayView<const double> ms, ArrayView<const double> xs, ArrayView<const double> ys,
-                         ArrayView<const double> zs, int n, double a, double b, double c,
-                         ArrayView<double> xsr_arg, ArrayView<double> ysr_arg, ArrayView<double> zsr_arg,
-                         double& xg, double& yg, double& zg) {
+                         ArrayView<const double> zs, int n, double a, double b, double c, ArrayView<double> xsr_arg,
+                         ArrayView<double> ysr_arg, ArrayView<double> zsr_arg, double& xg, double& yg, double& zg) {
   const auto xsr = renamed(xsr_arg, "xsr");
   const auto ysr = renamed(ysr_arg, "ysr");
   const auto zsr = renamed(zsr_arg, "zsr");
@@ -91,8 +90,8 @@ namespace {
 // The title (200 characters) and the banner on `unit`: the title centred between two rules.
 std::string box_banner(int width, int unit, double a, double b, double c) {
   std::string title(200, ' ');
-  platform::write_fmt(title, R"~((a,f6.2,"A x ",f6.2,"A x ",f6.2,"A"))~", "Generation of solvent molecules in a box ",
-                      a, b, c);
+  platform::write_fmt(title, R"~((a,f6.2,"A x ",f6.2,"A x ",f6.2,"A"))~",
+                      "Generation of solvent molecules in a box ", a, b, c);
   toolbox_abc::printncf(unit, width, "-");
   toolbox_abc::printcenteredf(unit, width, platform::trim(title));
   toolbox_abc::printncf(unit, width, "-");
@@ -242,10 +241,11 @@ void solventgeneration(int width, int unit, ArrayView<double> xs_arg, ArrayView<
 
   // The molecule centred on the origin, then its copies placed, spread and written
   centermolecgm(natsolv, xs, ys, zs, atms, 0.0, 0.0, 0.0);
-  SolventCopies box{renamed(xsd_arg, "xsd"), renamed(ysd_arg, "ysd"), renamed(zsd_arg, "zsd"),
-                    renamed(tsymbatsd_arg, "tsymbatsd"), Array<double>("xsr", xs.extent()),
-                    Array<double>("ysr", ys.extent()), Array<double>("zsr", zs.extent()), Array<double>("xgd", nsolv),
-                    Array<double>("ygd", nsolv), Array<double>("zgd", nsolv)};
+  SolventCopies box{renamed(xsd_arg, "xsd"),           renamed(ysd_arg, "ysd"),
+                    renamed(zsd_arg, "zsd"),           renamed(tsymbatsd_arg, "tsymbatsd"),
+                    Array<double>("xsr", xs.extent()), Array<double>("ysr", ys.extent()),
+                    Array<double>("zsr", zs.extent()), Array<double>("xgd", nsolv),
+                    Array<double>("ygd", nsolv),       Array<double>("zgd", nsolv)};
   place_copies(box, atms, xs, ys, zs, tsymbats, natsolv, nsolv, a, b, c);
   ntotal = natsolv * nsolv;
   spread_copies(box, atms, natsolv, nsolv, a, b, c);

@@ -19,8 +19,8 @@ namespace toolbox_molecules {
 // ntotal = natsolv nsolv. xs, ys, zs come back centred on the molecule's centre of mass. The
 // report goes to `unit` with rules of `width` characters; the sizes, volumes and density to unit 6.
 void solventgeneration(int width, int unit, platform::ArrayView<double> xs, platform::ArrayView<double> ys,
-                       platform::ArrayView<double> zs, platform::ArrayView<const std::string> tsymbats,
-                       int natsolv, int nsolv, platform::ArrayView<double> xsd, platform::ArrayView<double> ysd,
+                       platform::ArrayView<double> zs, platform::ArrayView<const std::string> tsymbats, int natsolv,
+                       int nsolv, platform::ArrayView<double> xsd, platform::ArrayView<double> ysd,
                        platform::ArrayView<double> zsd, platform::ArrayView<std::string> tsymbatsd, int& ntotal,
                        double a, double b, double c);
 
@@ -30,9 +30,8 @@ void solventgeneration(int width, int unit, platform::ArrayView<double> xs, plat
 // of mass to a random point of the box; xsr, ysr, zsr (of the extents of xs, ys, zs) receive the
 // copy and xg, yg, zg its centre of mass wrapped into the box.
 void put1solventinthebox(platform::ArrayView<const double> ms, platform::ArrayView<const double> xs,
-                         platform::ArrayView<const double> ys, platform::ArrayView<const double> zs, int n,
-                         double a, double b, double c, platform::ArrayView<double> xsr,
-                         platform::ArrayView<double> ysr, platform::ArrayView<double> zsr, double& xg, double& yg,
-                         double& zg);
+                         platform::ArrayView<const double> ys, platform::ArrayView<const double> zs, int n, double a,
+                         double b, double c, platform::ArrayView<double> xsr, platform::ArrayView<double> ysr,
+                         platform::ArrayView<double> zsr, double& xg, double& yg, double& zg);
 
 }  // namespace toolbox_molecules

@@ -39,8 +39,8 @@ double root_of_residue(double value, double magnitude) {
 }
 
 // Form 0: the third value is the dihedral angle k-C1-C2-C3.
-void place_dihedral(ArrayView<const double, 2> c, int c1, int c2, int c3, double d, double ca, double sa,
-                    double cb, double sb, Vec3& pk) {
+void place_dihedral(ArrayView<const double, 2> c, int c1, int c2, int c3, double d, double ca, double sa, double cb,
+                    double sb, Vec3& pk) {
   Vec3 u1, u2, w, m;
   vec(u1.view("u1"), c, c1, c2);
   vec(u2.view("u2"), c, c2, c3);
@@ -50,13 +50,12 @@ void place_dihedral(ArrayView<const double, 2> c, int c1, int c2, int c3, double
   for (double& e : w.v) e /= sin_theta;
   vprod(m.view("m"), w.view("w"), u1.view("u1"));
   for (int r = 1; r <= 3; ++r)
-    pk.v[static_cast<std::size_t>(r - 1)] =
-        c(r, c1) + d * ((-ca * u1(r) + sa * cb * m(r)) + sa * sb * w(r));
+    pk.v[static_cast<std::size_t>(r - 1)] = c(r, c1) + d * ((-ca * u1(r) + sa * cb * m(r)) + sa * sb * w(r));
 }
 
 // Forms +1 and -1: the third value is the second bond angle k-C1-C3; the sign picks the side.
-void place_two_angles(ArrayView<const double, 2> c, int c1, int c2, int c3, int form, double d, double ca,
-                      double cb, double alpha, double beta, Vec3& pk) {
+void place_two_angles(ArrayView<const double, 2> c, int c1, int c2, int c3, int form, double d, double ca, double cb,
+                      double alpha, double beta, Vec3& pk) {
   Vec3 u, v, uv;
   vec(u.view("u"), c, c1, c3);
   vec(v.view("v"), c, c2, c1);
@@ -78,14 +77,13 @@ void place_two_angles(ArrayView<const double, 2> c, int c1, int c2, int c3, int 
   double c_coef = 0.0;
   if (!(std::fabs(phi + alpha + beta - two_pi) - 1e-6 < 0.0)) {
     const double normal2 = cb * s_coef + 1.0 - ca * r_coef;
-    c_coef = form * root_of_residue(normal2, std::fabs(cb * s_coef) + 1.0 + std::fabs(ca * r_coef)) /
-             std::sqrt(one_q2);
+    c_coef =
+        form * root_of_residue(normal2, std::fabs(cb * s_coef) + 1.0 + std::fabs(ca * r_coef)) / std::sqrt(one_q2);
   }
 
   vprod(uv.view("uv"), u.view("u"), v.view("v"));
   for (int r = 1; r <= 3; ++r)
-    pk.v[static_cast<std::size_t>(r - 1)] =
-        c(r, c1) + d * ((s_coef * u(r) + r_coef * v(r)) + c_coef * uv(r));
+    pk.v[static_cast<std::size_t>(r - 1)] = c(r, c1) + d * ((s_coef * u(r) + r_coef * v(r)) + c_coef * uv(r));
 }
 
 // Any other form: the third value is the angle between C1->k and the normal of the plane

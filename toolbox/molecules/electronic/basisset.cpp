@@ -19,7 +19,6 @@ namespace toolbox_molecules {
 using toolbox_abc::Fields;
 using toolbox_abc::LineReader;
 
-
 using platform::Array;
 using platform::ArrayView;
 
@@ -69,7 +68,8 @@ void read_shells(LineReader& in, Basisset& set, LibraryLine& line) {
     line.take(in.need("a shell line (kind and number of primitives)"));
     const int code = shell_code(line.word(1));
     if (code == 0)
-      in.fail("expected a shell line whose kind is S, P, D, F, G or SP, found '" + std::string(line.word(1)) + "' in",
+      in.fail("expected a shell line whose kind is S, P, D, F, G or SP, found '" + std::string(line.word(1)) +
+                  "' in",
               line.text);
     const int primitives = in.int_field(line.word(2), "the number of primitives of the shell", line.text);
     if (primitives < 0) in.fail("negative number of primitives", line.text);
@@ -144,7 +144,9 @@ void read_basisset(ArrayView<Basisset> bset_in, int& nbs, int unit, bool verbose
     if (line.separator() || line.between_sets()) continue;
     ++nbs;
     Basisset& set = bset(nbs);
-    set.symbg = platform::fixed(toolbox_abc::upcase(line.word(1).substr(0, std::min<std::size_t>(line.word(1).size(), 4))), 4);
+    set.symbg =
+        platform::fixed(toolbox_abc::upcase(line.word(1).substr(0, std::min<std::size_t>(line.word(1).size(), 4))),
+                        4);
     set.iword2g = element_integer(in, line, 2);
     set.iword3g = element_integer(in, line, 3);
     read_shells(in, set, line);

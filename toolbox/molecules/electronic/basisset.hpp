@@ -26,17 +26,17 @@ inline constexpr int max_basis_primitives = 140;
 
 // One element's basis set; plain data, copied as a whole.
 struct Basisset {
-  std::string symbg = std::string(4, ' ');                    // element symbol, upper case
-  platform::Array<double> exg{"exg", max_basis_primitives};   // exponents, primitive by primitive
+  std::string symbg = std::string(4, ' ');                   // element symbol, upper case
+  platform::Array<double> exg{"exg", max_basis_primitives};  // exponents, primitive by primitive
   // coefg(k, t): coefficient of primitive k for shell kind t (1 s, 2 p, 3 d, 4 f, 5 g)
   platform::Array<double, 2> coefg{"coefg", max_basis_primitives, 5};
-  platform::Array<int> ncong{"ncong", max_basis_shells};      // primitives of each shell
-  platform::Array<int> ntypg{"ntypg", max_basis_shells};      // shell-type code (1..5 s..g, 12 sp)
-  int iword2g = 0;  // second word of the element line
-  int iword3g = 0;  // third word of the element line
-  int nshellg = 0;  // number of shells
-  int nprimg = 0;   // number of primitives
-  int nbfg = 0;     // number of basis functions
+  platform::Array<int> ncong{"ncong", max_basis_shells};  // primitives of each shell
+  platform::Array<int> ntypg{"ntypg", max_basis_shells};  // shell-type code (1..5 s..g, 12 sp)
+  int iword2g = 0;                                        // second word of the element line
+  int iword3g = 0;                                        // third word of the element line
+  int nshellg = 0;                                        // number of shells
+  int nprimg = 0;                                         // number of primitives
+  int nbfg = 0;                                           // number of basis functions
 };
 
 // nbs = 0; exg, coefg, ncong, ntypg, iword2g and iword3g cleared in every record of bset.

@@ -13,7 +13,6 @@ namespace toolbox_molecules {
 using toolbox_abc::Fields;
 using toolbox_abc::LineReader;
 
-
 void read_eigenval(std::string_view feigenval, int unit, bool spinpol, int& nbands,
                    platform::ArrayView<double, 2> e_in) {
   platform::require_min_length(feigenval, 40, "feigenval");
@@ -55,8 +54,8 @@ void read_eigenval(std::string_view feigenval, int unit, bool spinpol, int& nban
     if (in.int_field(f.next(), "the band number", record) != b)
       in.fail("expected the record of band " + std::to_string(b), record);
     for (int s = 1; s <= nspin; ++s)
-      e(s, b) = in.real_field(f.next(), s == 1 ? "the band energy" : "the second spin's band energy", record) /
-                hartree_ev;
+      e(s, b) =
+          in.real_field(f.next(), s == 1 ? "the band energy" : "the second spin's band energy", record) / hartree_ev;
   }
 }
 

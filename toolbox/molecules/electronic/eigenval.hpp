@@ -14,6 +14,7 @@ namespace toolbox_molecules {
 // file whose ISPIN is 1, a negative band count, a band record that is not "n energy [energy]" in
 // band order, or a file that ends early stops the run (status 2) naming the file, the line and its
 // text. With spinpol false an ISPIN = 2 file gives its first (spin-up) energies.
-void read_eigenval(std::string_view feigenval, int unit, bool spinpol, int& nbands, platform::ArrayView<double, 2> e);
+void read_eigenval(std::string_view feigenval, int unit, bool spinpol, int& nbands,
+                   platform::ArrayView<double, 2> e);
 
 }  // namespace toolbox_molecules

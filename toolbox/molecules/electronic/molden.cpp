@@ -40,9 +40,7 @@ struct Frame {
 
 // A field that follows a label or a text field with no blank of its own: when the value does not
 // fit and its field widens, one blank keeps it apart from what precedes it.
-std::string apart(std::string field, std::string_view usual) {
-  return field == usual ? field : "1x," + field;
-}
+std::string apart(std::string field, std::string_view usual) { return field == usual ? field : "1x," + field; }
 
 void write_atoms(int unit, const Atoms& a) {
   record(unit, "[Atoms] Angs");
@@ -103,11 +101,20 @@ Atoms atoms_of(int nat, ArrayView<const int> numat, ArrayView<const std::string>
 // Sections 1, 2, 5 and 6; false for the others.
 bool write_common(int iread, int iwrite, int isection, const Atoms& a, int nstep, ArrayView<const double> e) {
   switch (isection) {
-    case 1: record(iwrite, "[Molden Format]"); return true;
-    case 2: write_atoms(iwrite, a); return true;
-    case 5: write_geoconv(iwrite, nstep, platform::renamed(e, "e")); return true;
-    case 6: write_geometries(iread, iwrite, nstep, a); return true;
-    default: return false;
+    case 1:
+      record(iwrite, "[Molden Format]");
+      return true;
+    case 2:
+      write_atoms(iwrite, a);
+      return true;
+    case 5:
+      write_geoconv(iwrite, nstep, platform::renamed(e, "e"));
+      return true;
+    case 6:
+      write_geometries(iread, iwrite, nstep, a);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -164,12 +171,12 @@ void wmoldenformat(int iread, int iwrite, int isection, int nat, ArrayView<const
   }
 }
 
-void wmoldenformatgen(int iread, int iwrite, int isection, int nat, ArrayView<const int> numat, std::string_view txyz,
-                      ArrayView<const std::string> symb, ArrayView<const double> x, ArrayView<const double> y,
-                      ArrayView<const double> z, ArrayView<const double, 2> emo_in, ArrayView<const double, 3> mo_in,
-                      ArrayView<const double> e, ArrayView<const double, 2> occup_in, int nstep,
-                      ArrayView<const Basisset> bset_in, ArrayView<const int> pbs_in, bool lbeta, int nmo,
-                      int ncoef) {
+void wmoldenformatgen(int iread, int iwrite, int isection, int nat, ArrayView<const int> numat,
+                      std::string_view txyz, ArrayView<const std::string> symb, ArrayView<const double> x,
+                      ArrayView<const double> y, ArrayView<const double> z, ArrayView<const double, 2> emo_in,
+                      ArrayView<const double, 3> mo_in, ArrayView<const double> e,
+                      ArrayView<const double, 2> occup_in, int nstep, ArrayView<const Basisset> bset_in,
+                      ArrayView<const int> pbs_in, bool lbeta, int nmo, int ncoef) {
   platform::require_min_length(txyz, 80, "txyz");
   platform::require_lengths(symb, 4, "symb");
 
@@ -190,7 +197,8 @@ void wmoldenformatgen(int iread, int iwrite, int isection, int nat, ArrayView<co
     record(iwrite, "[PSEUDO]");
     for (int i = 1; i <= nat; ++i)
       platform::write_fmt(iwrite,
-                          "(a4,2x," + fields::integer(i, 3) + ",2x," + fields::integer(bset(pbs(i)).iword3g, 2) + ")",
+                          "(a4,2x," + fields::integer(i, 3) + ",2x," + fields::integer(bset(pbs(i)).iword3g, 2) +
+                              ")",
                           a.symb(i), i, bset(pbs(i)).iword3g);
     record(iwrite, "[GTO]");
     for (int i = 1; i <= nat; ++i) {

@@ -17,7 +17,6 @@ using toolbox_abc::after_blanks;
 using toolbox_abc::Fields;
 using toolbox_abc::LineReader;
 
-
 using platform::Array;
 using platform::ArrayView;
 
@@ -30,8 +29,9 @@ constexpr std::string_view file_name = "MOsVASP.dat";
 // too wide for its field gets a field just wide enough for it (the blanks before it stay), so the
 // file always reads back; the reader takes the fields by the blanks between them.
 void write_header(int unit, int nbands, int nions, bool spinpol) {
-  platform::write_fmt(unit, "(\"Spin Polarized: \",L1,\"  Nbands: \"," + fields::integer(nbands, 4) + ",\"  Nions: \"," +
-                                fields::integer(nions, 4) + ")",
+  platform::write_fmt(unit,
+                      "(\"Spin Polarized: \",L1,\"  Nbands: \"," + fields::integer(nbands, 4) + ",\"  Nions: \"," +
+                          fields::integer(nions, 4) + ")",
                       spinpol, nbands, nions);
 }
 
@@ -51,16 +51,18 @@ std::string values_layout(std::string_view lead, std::string_view gap, std::init
 
 void write_coefficients(int unit, int ion, std::string_view label, double a) {
   const double pa = 100.0 * a * a;
-  platform::write_fmt(unit, "(" + fields::integer(ion, 3) + ",2x,a3,3x," + fields::real(a, 13, 6) + ",3x," +
-                                fields::real(pa, 13, 6) + ")",
+  platform::write_fmt(unit,
+                      "(" + fields::integer(ion, 3) + ",2x,a3,3x," + fields::real(a, 13, 6) + ",3x," +
+                          fields::real(pa, 13, 6) + ")",
                       ion, label, a, pa);
 }
 
 void write_coefficients(int unit, int ion, std::string_view label, double a, double b) {
   const double pa = 100.0 * a * a, pb = 100.0 * b * b;
-  platform::write_fmt(unit, "(" + fields::integer(ion, 3) + ",2x,a3,3x," + fields::real(a, 13, 6) + ",3x," +
-                                fields::real(b, 13, 6) + ",3x," + fields::real(pa, 6, 2) + ",3x," + fields::real(pb, 6, 2) +
-                                ")",
+  platform::write_fmt(unit,
+                      "(" + fields::integer(ion, 3) + ",2x,a3,3x," + fields::real(a, 13, 6) + ",3x," +
+                          fields::real(b, 13, 6) + ",3x," + fields::real(pa, 6, 2) + ",3x," +
+                          fields::real(pb, 6, 2) + ")",
                       ion, label, a, b, pa, pb);
 }
 

@@ -18,9 +18,9 @@ namespace toolbox_molecules {
 // blank-separated fields of each record and stops, naming the line and its text, on a record it
 // cannot read (a "NaN" or "Inf" field included). norb (9 or 16) is not recorded in the file: the
 // reader must be given the writer's.
-void rw_mosvasp(int unit, std::string_view rw, platform::ArrayView<double, 3> cmo, platform::ArrayView<double, 2> occmo,
-                platform::ArrayView<double, 2> epsmo, int& nbands, int& nions, bool& spinpol,
-                platform::ArrayView<int> nocc, int norb);
+void rw_mosvasp(int unit, std::string_view rw, platform::ArrayView<double, 3> cmo,
+                platform::ArrayView<double, 2> occmo, platform::ArrayView<double, 2> epsmo, int& nbands, int& nions,
+                bool& spinpol, platform::ArrayView<int> nocc, int norb);
 
 // Widens cmo of both spin components in place from 9 to 16 slots per ion, the f slots at 0.
 void faddmosvasp(platform::ArrayView<double, 3> cmo, int nmo, int nions);
@@ -37,7 +37,8 @@ void spdf_charmovasp(int ispin, int imo, platform::ArrayView<const double, 3> cm
 
 // Prints, for spin ispin, one line per MO: number, occupation, efactor * energy and the s, p, d,
 // f percentages, under an "Alpha MOs" (ispin 1) or "Beta MOs" (ispin 2) heading.
-void spdf_charmosvasp(int ispin, platform::ArrayView<const double, 3> cmo, platform::ArrayView<const double, 2> epsmo,
-                      platform::ArrayView<const double, 2> occmo, int nions, int nmo, int norb, double efactor);
+void spdf_charmosvasp(int ispin, platform::ArrayView<const double, 3> cmo,
+                      platform::ArrayView<const double, 2> epsmo, platform::ArrayView<const double, 2> occmo,
+                      int nions, int nmo, int norb, double efactor);
 
 }  // namespace toolbox_molecules

@@ -11,11 +11,10 @@
 
 namespace toolbox_molecules {
 
-using toolbox_abc::starts_with_word;
 using toolbox_abc::Fields;
-using toolbox_abc::parse_int;
 using toolbox_abc::LineReader;
-
+using toolbox_abc::parse_int;
+using toolbox_abc::starts_with_word;
 
 using platform::ArrayView;
 
@@ -69,7 +68,8 @@ Fields ion_record(const LineReader& in, std::string_view record, int ion, std::s
   Fields f(record);
   const std::string_view first = f.next();
   const auto number = parse_int(first);
-  if (!number || *number != ion) in.fail("expected the " + std::string(what) + " of ion " + std::to_string(ion), record);
+  if (!number || *number != ion)
+    in.fail("expected the " + std::string(what) + " of ion " + std::to_string(ion), record);
   return f;
 }
 
@@ -83,9 +83,10 @@ PhaseBlock pass_phase_block(LineReader& in, int nions) {
     // record of ion 1.
     Fields f(record);
     if (parse_int(f.next()))
-      in.fail("this PROCAR is non-collinear (the ion records of a band are followed by their magnetisation along x, "
-              "y and z); the reader holds collinear PROCARs only and does not read it",
-              record);
+      in.fail(
+          "this PROCAR is non-collinear (the ion records of a band are followed by their magnetisation along x, "
+          "y and z); the reader holds collinear PROCARs only and does not read it",
+          record);
     in.back();
     return PhaseBlock::none;
   }
@@ -100,7 +101,8 @@ PhaseBlock pass_phase_block(LineReader& in, int nions) {
     }
     return PhaseBlock::two_records_per_ion;
   }
-  if (values != 19) in.fail("expected a phase record of 9 values, or of 9 real and imaginary pairs and the charge", record);
+  if (values != 19)
+    in.fail("expected a phase record of 9 values, or of 9 real and imaginary pairs and the charge", record);
   for (int ion = 2; ion <= nions; ++ion)
     ion_record(in, in.need("the phase record of ion", ion), ion, "phase record");
   record = in.need("the 'charge' record");
@@ -145,7 +147,8 @@ void read_band(LineReader& in, const Counts& counts, int s, int b, bool store, c
   const PhaseBlock found = pass_phase_block(in, counts.nions);
   if (layout == PhaseBlock::unknown) layout = found;
   if (found != layout)
-    in.fail("band " + std::to_string(b) + " is not laid out as the first band of the file (its phase block differs)");
+    in.fail("band " + std::to_string(b) +
+            " is not laid out as the first band of the file (its phase block differs)");
 }
 
 // Passes over the bands of a k-point that is not stored, up to the next k-point or counts record
@@ -170,8 +173,8 @@ void read_procar(std::string_view fname, int unit, ArrayView<double, 3> c2mo_in,
   for (int s = 1; s <= spin_count(spinpol); ++s) {
     const Counts counts =
         read_vasp_counts(in, s == 1 ? "the counts line '# of k-points: ...'"
-                               : "the counts line of the second spin component (a PROCAR of one spin component "
-                                 "read as spin-polarised?)");
+                                    : "the counts line of the second spin component (a PROCAR of one spin component "
+                                      "read as spin-polarised?)");
     nkpts = counts.nkpts;
     nbands = counts.nbands;
     nions = counts.nions;
@@ -182,8 +185,8 @@ void read_procar(std::string_view fname, int unit, ArrayView<double, 3> c2mo_in,
       in.fail("the counts of the second spin component differ from those of the first");
     }
     for (int j = 1; j <= counts.nkpts; ++j) {
-      const std::string_view record = in.need_nonblank("the line of k-point " + std::to_string(j) + " of " +
-                                                       std::to_string(counts.nkpts));
+      const std::string_view record =
+          in.need_nonblank("the line of k-point " + std::to_string(j) + " of " + std::to_string(counts.nkpts));
       Fields f(record);
       const auto number = f.next() == "k-point" ? parse_int(f.next()) : std::nullopt;
       if (!number || *number != j)

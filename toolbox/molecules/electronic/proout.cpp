@@ -24,16 +24,14 @@ using toolbox_abc::LineReader;
 
 namespace {
 
-constexpr int coefficients_unit = 7;   // "MOs.tmp"
-constexpr int augmentation_unit = 8;   // "aMOs.tmp"
+constexpr int coefficients_unit = 7;  // "MOs.tmp"
+constexpr int augmentation_unit = 8;  // "aMOs.tmp"
 constexpr int max_types = 1000;
 
-constexpr std::string_view scratch_layout =
-    "(i8,\" .\",4x,i2,3x,i2,3x,i3,7x,i3,1x,i4,2x,i3,\" . \",a3,2(2x,f13.6))";
+constexpr std::string_view scratch_layout = "(i8,\" .\",4x,i2,3x,i2,3x,i3,7x,i3,1x,i4,2x,i3,\" . \",a3,2(2x,f13.6))";
 constexpr std::string_view coefficients_header =
     "       typion kpoint nions/type nat nMOs typOA   realpart        impart";
-constexpr std::string_view augmentation_header =
-    "       typion kpoint nions/type nat nMOs typOA     realpart";
+constexpr std::string_view augmentation_header = "       typion kpoint nions/type nat nMOs typOA     realpart";
 
 // The numbers of a file read as free-form reads take them: each read starts on a new record and
 // takes its blank-separated values from as many records as it needs; the rest of its last record
@@ -78,8 +76,8 @@ void read_values(FreeReads& reads, ArrayView<double> buf, int first, int count, 
 struct ProoutShape {
   int nkpts = 0, nbands = 0, norb = 9;
   int ntypes = 0;
-  std::int64_t nall = 0;           // ions over all types
-  std::int64_t record_cap = 0;     // no count may ask for this many records
+  std::int64_t nall = 0;        // ions over all types
+  std::int64_t record_cap = 0;  // no count may ask for this many records
   std::uintmax_t file_bytes = 0;
   Array<int> nionsptype{"nionsptype", max_types};
 };
@@ -121,8 +119,7 @@ void read_types(FreeReads& reads, ProoutShape& shape) {
   reads.start("the type line (number of types, a number not used, ions of each type)");
   shape.ntypes = reads.integer();
   (void)reads.integer();
-  if (shape.ntypes < 0)
-    in.fail("negative number of ion types " + std::to_string(shape.ntypes), reads.record());
+  if (shape.ntypes < 0) in.fail("negative number of ion types " + std::to_string(shape.ntypes), reads.record());
   if (shape.ntypes > 0) (void)shape.nionsptype(shape.ntypes);  // more types than the table holds
   shape.nall = 0;
   for (int t = 1; t <= shape.ntypes; ++t) {

@@ -24,7 +24,7 @@ namespace toolbox_molecules {
 // anything is created for them; so do a value that is not a number (nan and inf included) and a
 // file that ends early, naming the text too. A norb other than 9 or 16 stops the run.
 void read_proout(std::string_view base, int unit, int ispin, platform::ArrayView<double, 3> cmo,
-                 platform::ArrayView<double, 2> occmo, int unused, int& nkpts, int& nbands, int& nions,
-                 bool verbose, int norb);
+                 platform::ArrayView<double, 2> occmo, int unused, int& nkpts, int& nbands, int& nions, bool verbose,
+                 int norb);
 
 }  // namespace toolbox_molecules

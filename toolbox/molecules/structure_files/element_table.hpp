@@ -6,8 +6,8 @@
 // is 1.0078999996185303 g/mol. Radii are whole picometres: covalent radii stop at lawrencium (0
 // from rutherfordium on, except deuterium); van der Waals radii are Bondi's (1964) except those of
 // hydrogen and deuterium (109 pm), and 200 pm stands for a radius the table does not give (uranium
-// among them, 186 pm in Bondi's table). Rows 108 to 120 are pseudo-atoms with labels of their own, row 121 is deuterium; the
-// lookup by symbol never returns them, nor bohrium.
+// among them, 186 pm in Bondi's table). Rows 108 to 120 are pseudo-atoms with labels of their own, row 121 is
+// deuterium; the lookup by symbol never returns them, nor bohrium.
 #pragma once
 
 #include <array>

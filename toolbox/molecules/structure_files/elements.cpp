@@ -64,8 +64,10 @@ void atomicmasskg(int nat, ArrayView<const int> numat, ArrayView<double> atm) {
 
 bool sbloc(int z) {
   switch (z) {
+    // clang-format off
     case 1: case 3: case 4: case 11: case 12: case 19: case 20:
     case 37: case 38: case 55: case 56: case 87: case 88:
+      // clang-format on
       return true;
     default:
       return false;

@@ -38,8 +38,7 @@ inline constexpr auto vdw_radii = element_column<double>([](const ElementRow& r)
 // The four columns of the element table, indexed by the atomic number 1..121 (read-only).
 inline const platform::ArrayView<const std::string_view> atsymb("atsymb", detail::symbols.data(), element_count);
 inline const platform::ArrayView<const double> atwght("atwght", detail::masses.data(), element_count);
-inline const platform::ArrayView<const double> covradsb("covradsb", detail::covalent_radii.data(),
-                                                        element_count);
+inline const platform::ArrayView<const double> covradsb("covradsb", detail::covalent_radii.data(), element_count);
 inline const platform::ArrayView<const double> vdwradsb("vdwradsb", detail::vdw_radii.data(), element_count);
 
 // Gaussian shell kinds, by the shell-type code of the basis-set records and the Molden files.

@@ -44,7 +44,7 @@ double sect = 0, secsh = 0, secsc = 0, secrmc = 0, secpd = 0, secmd = 0, seclj =
        secggfp = 0, secggfc = 0, secgfp = 0, secgfc = 0, secgf = 0, seccs = 0, seccg = 0, secbh = 0;
 
 std::int64_t dnpft = 0, dnpfsh = 0, dnpfsc = 0, dnpfrmc = 0, dnpfpd = 0, dnpfmd = 0, dnpflj = 0, dnpfgsc = 0,
-             dnpfglj = 0, dnpfggfp = 0, dnpfggfc = 0, dnpfgfp = 0, dnpfgfc = 0, dnpfgf = 0, dnpfcs = 0,
-             dnpfcg = 0, dnpfbh = 0;
+             dnpfglj = 0, dnpfggfp = 0, dnpfggfc = 0, dnpfgfp = 0, dnpfgfc = 0, dnpfgf = 0, dnpfcs = 0, dnpfcg = 0,
+             dnpfbh = 0;
 
 }  // namespace variables_time

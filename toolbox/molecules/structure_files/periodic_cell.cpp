@@ -281,7 +281,8 @@ void Neighbourhood::mark_within(int q, double radius, int* mark) const {
     return;
   }
   // The atoms whose first fraction lies within `half` of atom q's, around the circle [0, 1).
-  const double centre = atoms_.frac[0][static_cast<std::size_t>(q)] - std::floor(atoms_.frac[0][static_cast<std::size_t>(q)]);
+  const double centre =
+      atoms_.frac[0][static_cast<std::size_t>(q)] - std::floor(atoms_.frac[0][static_cast<std::size_t>(q)]);
   // Within the window the second and third fractions are tested first, from copies in the same
   // order; `within` repeats every test before it measures.
   const double q1 = atoms_.frac[1][static_cast<std::size_t>(q)], q2 = atoms_.frac[2][static_cast<std::size_t>(q)];

@@ -76,10 +76,10 @@ class Neighbourhood {
   Cell cell_;    // the reduced basis
   Atoms atoms_;  // fractions in the reduced basis
   int nat_ = 0;
-  bool plain_ = false;          // fractions too large for the window to be exact
-  double slack_ = 0;            // rounding room of the window
-  std::vector<int> order_;      // atoms by their first fraction in [0, 1)
-  std::vector<double> sorted_;  // those fractions, in that order
+  bool plain_ = false;             // fractions too large for the window to be exact
+  double slack_ = 0;               // rounding room of the window
+  std::vector<int> order_;         // atoms by their first fraction in [0, 1)
+  std::vector<double> sorted_;     // those fractions, in that order
   std::vector<double> others_[2];  // the second and third fractions, in that order
 };
 

@@ -31,8 +31,8 @@ void read_poscar(toolbox_abc::LineReader& in, PoscarHeader& header, ArrayView<st
 }
 
 void read_poscar(int unit, double& a, double& b, double& c, std::string& title, int& nat,
-                 ArrayView<std::string> symbat, ArrayView<double> x, ArrayView<double> y,
-                 ArrayView<double> z, int& direct) {
+                 ArrayView<std::string> symbat, ArrayView<double> x, ArrayView<double> y, ArrayView<double> z,
+                 int& direct) {
   toolbox_abc::LineReader in(unit, "POSCAR");
   PoscarHeader header;
   read_poscar(in, header, symbat, x, y, z);
@@ -50,8 +50,8 @@ void read_poscar(int unit, double& a, double& b, double& c, std::string& title, 
   direct = header.direct ? 1 : 0;
 }
 
-void cell(ArrayView<const double> a1, ArrayView<const double> a2, ArrayView<const double> a3, double& la,
-          double& lb, double& lc, double& alpha, double& beta, double& gamma, double& vol) {
+void cell(ArrayView<const double> a1, ArrayView<const double> a2, ArrayView<const double> a3, double& la, double& lb,
+          double& lc, double& alpha, double& beta, double& gamma, double& vol) {
   constexpr double pi = 3.141592653589793;
   auto dot = [](ArrayView<const double> u, ArrayView<const double> v) {
     return u(1) * v(1) + u(2) * v(2) + u(3) * v(3);

@@ -28,7 +28,7 @@ void read_poscar(toolbox_abc::LineReader& in, PoscarHeader& header, platform::Ar
 
 // Lengths, angles (degrees) and volume of the cell of lattice vectors a1, a2, a3.
 void cell(platform::ArrayView<const double> a1, platform::ArrayView<const double> a2,
-          platform::ArrayView<const double> a3, double& la, double& lb, double& lc, double& alpha,
-          double& beta, double& gamma, double& vol);
+          platform::ArrayView<const double> a3, double& la, double& lb, double& lc, double& alpha, double& beta,
+          double& gamma, double& vol);
 
 }  // namespace toolbox_molecules

@@ -122,12 +122,11 @@ void read_poscargen(int msgunit, int unit, double& scale, ArrayView<double> a1, 
   }
 }
 
-void write_poscargen(int /*msgunit*/, int unit, double scale, ArrayView<const double> a1,
-                     ArrayView<const double> a2, ArrayView<const double> a3, const std::string& title, int nat,
-                     ArrayView<const std::string> /*symbat*/, ArrayView<const double> x,
-                     ArrayView<const double> y, ArrayView<const double> z, int seldyn,
-                     ArrayView<const std::string> optseldyn, int direct, int nsp, ArrayView<const int> nsymbdif,
-                     ArrayView<const std::string> symbdif) {
+void write_poscargen(int /*msgunit*/, int unit, double scale, ArrayView<const double> a1, ArrayView<const double> a2,
+                     ArrayView<const double> a3, const std::string& title, int nat,
+                     ArrayView<const std::string> /*symbat*/, ArrayView<const double> x, ArrayView<const double> y,
+                     ArrayView<const double> z, int seldyn, ArrayView<const std::string> optseldyn, int direct,
+                     int nsp, ArrayView<const int> nsymbdif, ArrayView<const std::string> symbdif) {
   platform::require_lengths(symbdif, 4, "symbdif");
   const auto xs = platform::leading(x, nat, "x");
   const auto ys = platform::leading(y, nat, "y");
@@ -149,7 +148,8 @@ void write_poscargen(int /*msgunit*/, int unit, double scale, ArrayView<const do
 
   for (int i = 1; i <= nat; ++i) {
     if (seldyn != 0)
-      platform::write_fmt(unit, coordinate_layout(xs(i), ys(i), zs(i), "(3(f21.16,1x),2x,a)", "", ",1x", 21, 16, ",2x,a"),
+      platform::write_fmt(unit,
+                          coordinate_layout(xs(i), ys(i), zs(i), "(3(f21.16,1x),2x,a)", "", ",1x", 21, 16, ",2x,a"),
                           xs(i), ys(i), zs(i), platform::trim(flags(i)));
     else
       platform::write_fmt(unit, coordinate_layout(xs(i), ys(i), zs(i), "(3(f21.16,1x))", "", ",1x", 21, 16, ""),
@@ -157,11 +157,10 @@ void write_poscargen(int /*msgunit*/, int unit, double scale, ArrayView<const do
   }
 }
 
-void write_poscar(int unit, int logunit, int itype, double a, double b, double c, double /*alpha*/,
-                  double /*beta*/, double /*gamma*/, const std::string& title, int nat,
-                  ArrayView<const std::string> symbat, ArrayView<const double> x, ArrayView<const double> y,
-                  ArrayView<const double> z, ArrayView<const int> ind, const std::string& directcart,
-                  int /*unused*/) {
+void write_poscar(int unit, int logunit, int itype, double a, double b, double c, double /*alpha*/, double /*beta*/,
+                  double /*gamma*/, const std::string& title, int nat, ArrayView<const std::string> symbat,
+                  ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z,
+                  ArrayView<const int> ind, const std::string& directcart, int /*unused*/) {
   platform::require_min_length(directcart, 9, "directcart");
 
   // Species: runs of equal symbols in the written order.

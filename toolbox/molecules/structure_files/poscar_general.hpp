@@ -25,11 +25,10 @@ namespace toolbox_molecules {
 // to 4, as read_poscar cuts it; more species than both arrays hold stops the run naming the file,
 // the line and its text. With three scale factors, `scale` receives the first.
 void read_poscargen(int msgunit, int unit, double& scale, platform::ArrayView<double> a1,
-                    platform::ArrayView<double> a2, platform::ArrayView<double> a3, std::string& title,
-                    int& nat, platform::Array<std::string>& symbat, platform::Array<double>& xx,
-                    platform::Array<double>& yy, platform::Array<double>& zz, int& seldyn,
-                    platform::Array<std::string>& optseldyn, int& direct, int& nsp,
-                    platform::ArrayView<int> nsymbdif, platform::ArrayView<std::string> symbdif);
+                    platform::ArrayView<double> a2, platform::ArrayView<double> a3, std::string& title, int& nat,
+                    platform::Array<std::string>& symbat, platform::Array<double>& xx, platform::Array<double>& yy,
+                    platform::Array<double>& zz, int& seldyn, platform::Array<std::string>& optseldyn, int& direct,
+                    int& nsp, platform::ArrayView<int> nsymbdif, platform::ArrayView<std::string> symbdif);
 
 // Writes on `unit` what read_poscargen read: title, scale, cell, symbols and counts, the selective
 // line when seldyn is not 0, the coordinate mode and the coordinates (with the flags when seldyn is

@@ -107,9 +107,10 @@ void read_symbols(LineReader& in, PoscarHeader& header, const HeaderRoom& room) 
   const std::string first = first_word(record);
   if (first.empty()) return;
   if (toolbox_abc::looks_numeric(first))
-    in.fail("no line of element symbols before the atom counts (the older layout without it): add a line with "
-            "one symbol per species above",
-            record);
+    in.fail(
+        "no line of element symbols before the atom counts (the older layout without it): add a line with "
+        "one symbol per species above",
+        record);
   add_symbols(in, header, record, room);
   // Symbols go on over the lines that begin with an element symbol.
   for (;;) {
@@ -131,9 +132,9 @@ void read_counts(LineReader& in, PoscarHeader& header, const HeaderRoom& room) {
   std::int64_t total = 0;
   while (static_cast<int>(header.counts.size()) < n) {
     const int k = static_cast<int>(header.counts.size());
-    const std::string_view record = keep_line(
-        in, header,
-        "the atom counts of all " + std::to_string(n) + " element symbols (" + std::to_string(k) + " read)");
+    const std::string_view record = keep_line(in, header,
+                                              "the atom counts of all " + std::to_string(n) + " element symbols (" +
+                                                  std::to_string(k) + " read)");
     std::string buffer;
     Fields fields = toolbox_abc::free_fields(record, buffer);
     for (std::string_view word = fields.next(); !word.empty() && static_cast<int>(header.counts.size()) < n;
@@ -145,7 +146,8 @@ void read_counts(LineReader& in, PoscarHeader& header, const HeaderRoom& room) {
                     "' after " + std::to_string(done) + " of them is not an integer",
                 record);
       if (*count < 0)
-        in.fail("a negative atom count of species " + std::to_string(done + 1) + ": " + std::to_string(*count), record);
+        in.fail("a negative atom count of species " + std::to_string(done + 1) + ": " + std::to_string(*count),
+                record);
       total += *count;
       if (total > std::numeric_limits<int>::max())
         in.fail("the atom counts add up to more than " + std::to_string(std::numeric_limits<int>::max()) + " atoms",
@@ -164,7 +166,8 @@ void read_counts(LineReader& in, PoscarHeader& header, const HeaderRoom& room) {
 void report_symbols(int msgunit, const PoscarHeader& header) {
   const auto n = static_cast<platform::index_t>(header.symbols.size());
   platform::Array<std::string> shown("symbdif", n);
-  for (platform::index_t k = 1; k <= n; ++k) shown(k) = platform::fixed(header.symbols[static_cast<std::size_t>(k - 1)], 4);
+  for (platform::index_t k = 1; k <= n; ++k)
+    shown(k) = platform::fixed(header.symbols[static_cast<std::size_t>(k - 1)], 4);
   platform::write_fmt(msgunit, "(\"Read symbols: \",20(1x,a4))", shown.view());
 }
 
@@ -220,7 +223,8 @@ void read_atom_line(LineReader& in, int atom, int nat, double& x, double& y, dou
                   " on its line",
               record);
     const auto v = toolbox_abc::read_real(word);
-    *value[k] = v ? *v : in.real_field(word, "the " + std::string(axis[k]) + " coordinate of " + atom_name(), record);
+    *value[k] =
+        v ? *v : in.real_field(word, "the " + std::string(axis[k]) + " coordinate of " + atom_name(), record);
   }
   if (!flags) return;
   for (int k = 0; k < 3; ++k) {
