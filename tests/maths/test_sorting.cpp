@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizers.hpp"
 #include "platform/array.hpp"
 #include "support/stops.hpp"
 #include "toolbox/maths/sorting.hpp"
@@ -248,17 +249,7 @@ TEST(ShellSorts, TheLastPassHasGapOne) {
   EXPECT_EQ(shell_passes(1 << 24), 24);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
+using test_support::sanitized;
 
 // A descending run of n values with its first two exchanged: only a pass of gap 1 puts it right,
 // and every other pass is a single sweep, so counts of 2^23 and 2^24 sort in a second or two.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizers.hpp"
 #include "platform/array.hpp"
 #include "platform/units.hpp"
 #include "support/stops.hpp"
@@ -361,15 +362,19 @@ TEST_F(CoreSurface, BothPassesGiveTheFlagsOfThePlainScanOnParticlesOfEveryShape)
   for (int i = -4; i <= 4; ++i)
     for (int j = -4; j <= 4; ++j)
       for (int k = -4; k <= 4; ++k) block.push_back({1.0 * i, 1.0 * j, 1.0 * k});
-  const std::vector<Shape> shapes{
+  std::vector<Shape> shapes{
       {"small truncated octahedron", truncated_octahedron(9, 6)},
-      {"truncated octahedron", truncated_octahedron(12, 8)},
-      {"shaken truncated octahedron", truncated_octahedron(12, 8, 0.3)},
-      {"sphere", fcc_particle(12.0, 12.0, 12.0)},
-      {"shaken sphere", fcc_particle(13.0, 13.0, 13.0, 0.4)},
-      {"step and adatom", stepped_particle_with_adatom(12, 8)},
       {"cubic block", block},
   };
+  // The plain scan of the larger shapes takes many minutes under the sanitizers: there the two
+  // smallest stand for them.
+  if (!test_support::sanitized) {
+    shapes.push_back({"truncated octahedron", truncated_octahedron(12, 8)});
+    shapes.push_back({"shaken truncated octahedron", truncated_octahedron(12, 8, 0.3)});
+    shapes.push_back({"sphere", fcc_particle(12.0, 12.0, 12.0)});
+    shapes.push_back({"shaken sphere", fcc_particle(13.0, 13.0, 13.0, 0.4)});
+    shapes.push_back({"step and adatom", stepped_particle_with_adatom(12, 8)});
+  }
   for (const Shape& shape : shapes) {
     const Cluster c(shape.points);
     ASSERT_GT(c.n(), 300) << shape.name;
