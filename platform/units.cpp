@@ -44,17 +44,9 @@ class FileUnit final : public RecordStream {
   FileUnit& operator=(const FileUnit&) = delete;
 
   bool next_record(std::string_view& record) override {
-    if (held_ || !pending_.empty()) end_record();
-    if (!loaded_) start_window();
+    start_reading();
     const char* nl;
-    while ((nl = find_line_end(pos_)) == nullptr && !at_file_end_) read_more();
-    if (base_ + pos_ == 0) pos_ = content_start();
-    if (pos_ >= size_) {
-      last_record_ = pos_;
-      line_ = lines_before_;
-      at_end_ = true;
-      return false;
-    }
+    if (!locate_record(nl)) return false;
     const std::size_t start = pos_;
     std::size_t end;
     if (nl == nullptr) {  // a last record without a line end
@@ -74,19 +66,11 @@ class FileUnit final : public RecordStream {
 
   // The loop of next_record over the window, each record looked at where it lies.
   Passed pass_over(std::string_view stops, char counted) override {
-    if (held_ || !pending_.empty()) end_record();
-    if (!loaded_) start_window();
+    start_reading();
     Passed passed;
     for (;;) {
       const char* nl;
-      while ((nl = find_line_end(pos_)) == nullptr && !at_file_end_) read_more();
-      if (base_ + pos_ == 0) pos_ = content_start();
-      if (pos_ >= size_) {
-        last_record_ = pos_;
-        line_ = lines_before_;
-        at_end_ = true;
-        return passed;
-      }
+      if (!locate_record(nl)) return passed;
       const char* const b = buf_.get();
       const char* const end = nl != nullptr ? nl : b + size_;
       const char* p = b + pos_;
@@ -222,6 +206,25 @@ class FileUnit final : public RecordStream {
   bool discard_on_failure = false;
 
  private:
+  // A read ends the record being written, and the first one loads the window.
+  void start_reading() {
+    if (held_ || !pending_.empty()) end_record();
+    if (!loaded_) start_window();
+  }
+
+  // Makes the window hold the record at the position whole, a byte-order mark at the start of the
+  // file passed over, and gives its line end in `nl` (nullptr for a last record without one);
+  // false at the end of the file.
+  bool locate_record(const char*& nl) {
+    while ((nl = find_line_end(pos_)) == nullptr && !at_file_end_) read_more();
+    if (base_ + pos_ == 0) pos_ = content_start();
+    if (pos_ < size_) return true;
+    last_record_ = pos_;
+    line_ = lines_before_;
+    at_end_ = true;
+    return false;
+  }
+
   // Reading goes through a window of the file that slides forward: the bytes from base_ on, read
   // a chunk at a time, keeping the record last read for a step back.
   static constexpr std::size_t chunk = std::size_t{1} << 20;
