@@ -15,6 +15,7 @@
 #include "support/process.hpp"
 #include "support/samples.hpp"
 #include "support/stops.hpp"
+#include "molecules/structure_files/structure_readers.hpp"
 #include "toolbox/molecules/structure_files/poscar.hpp"
 #include "toolbox/molecules/structure_files/poscar_general.hpp"
 #include "toolbox/molecules/structure_files/xyz.hpp"
@@ -39,36 +40,13 @@ std::string file_with(const std::string& name, const std::string& text) {
   return path;
 }
 
-// The tool's reader; the symbols of the atoms.
+// The tool's reader and the general reader; the symbols of the atoms.
 std::vector<std::string> read_poscar_file(const std::string& path) {
-  OpenUnit u(path);
-  platform::ConsoleCapture quiet;
-  double a, b, c;
-  std::string title(80, ' ');
-  int nat = 0, direct = 0;
-  Array<std::string> symbat("symbat", 1000);
-  Array<double> x("x", 1000), y("y", 1000), z("z", 1000);
-  symbat.fill("    ");
-  read_poscar(unit, a, b, c, title, nat, symbat, x, y, z, direct);
-  return std::vector<std::string>(symbat.begin(), symbat.begin() + nat);
+  return structure_tests::read_poscar_symbols(unit, path, 1000);
 }
 
-// The general reader; the symbols of the atoms.
 std::vector<std::string> read_poscargen_file(const std::string& path) {
-  OpenUnit u(path);
-  platform::ConsoleCapture quiet;
-  double scale;
-  Array<double> a1("a1", 3), a2("a2", 3), a3("a3", 3);
-  std::string title(80, ' ');
-  int nat, seldyn, direct, nsp;
-  Array<std::string> symbat("symbat"), optseldyn("optseldyn");
-  Array<double> xx("xx"), yy("yy"), zz("zz");
-  Array<int> nsymbdif("nsymbdif", 10);
-  Array<std::string> symbdif("symbdif", 10);
-  symbdif.fill("    ");
-  read_poscargen(6, unit, scale, a1, a2, a3, title, nat, symbat, xx, yy, zz, seldyn, optseldyn, direct, nsp,
-                 nsymbdif, symbdif);
-  return std::vector<std::string>(symbat.begin(), symbat.end());
+  return structure_tests::read_poscargen_symbols(unit, path);
 }
 
 void read_xyz_file(const std::string& path) {

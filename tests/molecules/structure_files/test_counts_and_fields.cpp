@@ -11,6 +11,7 @@
 #include "platform/units.hpp"
 #include "support/process.hpp"
 #include "support/stops.hpp"
+#include "molecules/structure_files/structure_readers.hpp"
 #include "toolbox/molecules/structure_files/fields.hpp"
 #include "toolbox/molecules/structure_files/poscar.hpp"
 #include "toolbox/molecules/structure_files/poscar_general.hpp"
@@ -35,33 +36,9 @@ std::string file_with(const std::string& name, const std::string& text) {
   return path;
 }
 
-void read_poscar_file(const std::string& path) {
-  OpenUnit u(path, FileStatus::old);
-  platform::ConsoleCapture quiet;
-  double a, b, c;
-  std::string title(80, ' ');
-  int nat = 0, direct = 0;
-  Array<std::string> symbat("symbat", 20);
-  Array<double> x("x", 20), y("y", 20), z("z", 20);
-  symbat.fill("    ");
-  read_poscar(unit, a, b, c, title, nat, symbat, x, y, z, direct);
-}
+void read_poscar_file(const std::string& path) { structure_tests::read_poscar_symbols(unit, path, 20); }
 
-void read_poscargen_file(const std::string& path) {
-  OpenUnit u(path, FileStatus::old);
-  platform::ConsoleCapture quiet;
-  double scale;
-  Array<double> a1("a1", 3), a2("a2", 3), a3("a3", 3);
-  std::string title(80, ' ');
-  int nat, seldyn, direct, nsp;
-  Array<std::string> symbat("symbat"), optseldyn("optseldyn");
-  Array<double> xx("xx"), yy("yy"), zz("zz");
-  Array<int> nsymbdif("nsymbdif", 10);
-  Array<std::string> symbdif("symbdif", 10);
-  symbdif.fill("    ");
-  read_poscargen(6, unit, scale, a1, a2, a3, title, nat, symbat, xx, yy, zz, seldyn, optseldyn, direct, nsp,
-                 nsymbdif, symbdif);
-}
+void read_poscargen_file(const std::string& path) { structure_tests::read_poscargen_symbols(unit, path); }
 
 const std::string cell = "t\n1.0\n5 0 0\n0 5 0\n0 0 5\n";
 
