@@ -300,6 +300,8 @@ TEST(ReadProout, CountsTheFileCannotHold) {
        "line 3: the type line gives 6000000000 ions"},
       {"PROOUT\n# of k-points:    1         # of bands:   0         # of ions:   1\n 1 0 765604296\n",
        "line 3: the type line gives 765604296 ions, more than the file of"},
+      {"PROOUT\n# of k-points:    0         # of bands:2147483647 # of ions:   1\n 1 99 1\n",
+       "line 2: the counts line asks for 2147483647 bands, more than the file of 80 bytes can describe"},
   };
   for (const Case& c : cases) {
     InScratch scratch;

@@ -111,6 +111,11 @@ void read_counts(LineReader& in, std::string_view name, ProoutShape& shape, int&
     in.fail("the counts line asks for " + std::to_string(shape.nkpts) + " k-points of " +
             std::to_string(shape.nbands) + " bands, more records than the file of " +
             std::to_string(shape.file_bytes) + " bytes holds");
+  // Without a k-point the bands are still walked (by band, then k-point): their count too must be
+  // one the file can describe.
+  if (occupation_records(shape.nbands) >= shape.record_cap)
+    in.fail("the counts line asks for " + std::to_string(shape.nbands) + " bands, more than the file of " +
+            std::to_string(shape.file_bytes) + " bytes can describe");
 }
 
 // The type line of a k-point: the number of types, a number not used, the ions of each type.
