@@ -174,7 +174,7 @@ double radius_from_next_line(toolbox_abc::LineReader& in, const std::string& whe
   if (!in.next_nonblank(record)) in.fail_at_end("the radius of " + alone);
   std::string buffer;
   toolbox_abc::Fields fields = toolbox_abc::free_fields(record, buffer);
-  const auto radius = toolbox_abc::read_real(fields.next());
+  const auto radius = toolbox_abc::parse_real(fields.next());
   if (!radius) in.fail("expected only the radius of " + alone, record);
   const std::string_view second = fields.next();
   if (!second.empty() && toolbox_abc::looks_numeric(second))
@@ -198,7 +198,7 @@ void read_selection(int unit, const std::string& posfile, int nat, Selection& se
     if (radius_word.empty()) {
       r = radius_from_next_line(in, where, text);
     } else {
-      const auto radius = toolbox_abc::read_real(radius_word);
+      const auto radius = toolbox_abc::parse_real(radius_word);
       if (!radius) fault("expected an atom index and a radius");
       r = *radius;
       const std::string_view third = fields.next();

@@ -1,5 +1,5 @@
-// Fields of free-form records: commas as blanks, the test of a field meant as a number, and the
-// direct reading of plain decimals proven equal to parse_real.
+// Fields of free-form records: commas as blanks, the test of a field meant as a number, and
+// parse_real's direct reading of plain decimals proven equal to its general path.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,10 +35,10 @@ TEST(LooksNumeric, DigitsSignsPointsAndTheSpellingsOfNonFiniteValues) {
     EXPECT_FALSE(toolbox_abc::looks_numeric(no)) << no;
 }
 
-// read_real gives what parse_real gives, bit for bit, refusals included, over fields of every
+// parse_real gives what its general path gives, bit for bit, refusals included, over fields of every
 // shape: signs, digits before and after a point, exponents of each letter and far beyond a
 // double's range, and texts that are not numbers.
-TEST(ReadReal, EqualsParseRealOnEveryField) {
+TEST(ParseReal, DirectScanEqualsTheGeneralPathOnEveryField) {
   std::mt19937_64 engine(2024);
   auto pick = [&](int n) { return static_cast<int>(engine() % static_cast<unsigned>(n)); };
   const char* const signs[] = {"", "", "-", "+"};
@@ -58,8 +58,8 @@ TEST(ReadReal, EqualsParseRealOnEveryField) {
     fields.push_back(f);
   }
   for (const std::string& f : fields) {
-    const auto direct = toolbox_abc::read_real(f);
-    const auto plain = toolbox_abc::parse_real(f);
+    const auto direct = toolbox_abc::parse_real(f);
+    const auto plain = toolbox_abc::line_reader_detail::parse_real_plain(f);
     ASSERT_EQ(direct.has_value(), plain.has_value()) << f;
     if (direct) {
       ASSERT_EQ(std::memcmp(&*direct, &*plain, sizeof(double)), 0) << f << " " << *direct << " " << *plain;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/io.hpp"
+#include "platform/layout_fields.hpp"
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
@@ -72,6 +73,17 @@ std::optional<int> parse_int(std::string_view field) {
 }
 
 std::optional<double> parse_real(std::string_view field) {
+  // Plain decimals ("-0.25", "1.5e-3") by the platform's direct scanner, every other form by the
+  // general path, which gives the same value or refusal.
+  if (!field.empty()) {
+    const char* end = field.data() + field.size();
+    double value = 0;
+    if (platform::fields::scan_decimal(field.data(), end, value) == end) return value;
+  }
+  return line_reader_detail::parse_real_plain(field);
+}
+
+std::optional<double> line_reader_detail::parse_real_plain(std::string_view field) {
   if (!field.empty() && field.front() == '+') field.remove_prefix(1);
   if (field.empty() || field.front() == '+') return std::nullopt;
   std::string copy;

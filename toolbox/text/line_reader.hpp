@@ -46,6 +46,12 @@ class Fields {
 std::optional<int> parse_int(std::string_view field);
 std::optional<double> parse_real(std::string_view field);
 
+namespace line_reader_detail {
+// parse_real without its direct scan of plain decimals: the general path alone, which the tests
+// hold the fast one to.
+std::optional<double> parse_real_plain(std::string_view field);
+}  // namespace line_reader_detail
+
 // Opens the file named by `name`, trailing blanks removed, on `unit` for reading, and gives that
 // name. When no such file exists, writes "<name> does not exist. EXIT" on standard output (`name`
 // as passed, its trailing blanks kept) and stops the run after the message.
@@ -58,7 +64,7 @@ class LineReader {
  public:
   LineReader(int unit, std::string_view what);
 
-  // The next record (carriage return removed); false at the end of the file.
+  // The next record (the unit has dropped a CR LF line end whole); false at the end of the file.
   bool next(std::string_view& record) {
     if (!stream_->next_record(record)) {
       backed_ = false;
@@ -66,7 +72,6 @@ class LineReader {
     }
     line_ += backed_ ? 0 : 1;
     backed_ = false;
-    if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
     return true;
   }
   // The next record that is not blank; false at the end of the file.

@@ -2,8 +2,6 @@
 
 #include <cctype>
 
-#include "platform/layout_fields.hpp"
-
 namespace toolbox_abc {
 
 Fields free_fields(std::string_view record, std::string& buffer) {
@@ -12,15 +10,6 @@ Fields free_fields(std::string_view record, std::string& buffer) {
   for (char& c : buffer)
     if (c == ',') c = ' ';
   return Fields(buffer);
-}
-
-std::optional<double> read_real(std::string_view field) {
-  if (!field.empty()) {
-    const char* end = field.data() + field.size();
-    double value = 0;
-    if (platform::fields::scan_decimal(field.data(), end, value) == end) return value;
-  }
-  return parse_real(field);
 }
 
 bool looks_numeric(std::string_view field) {

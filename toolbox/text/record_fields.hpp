@@ -2,7 +2,6 @@
 // by blanks, tabs or commas, and the test of whether a field was meant as a number.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,11 +13,6 @@ namespace toolbox_abc {
 // otherwise over `buffer`, which receives the record with its commas made blanks (and must outlive
 // the fields).
 Fields free_fields(std::string_view record, std::string& buffer);
-
-// A field as parse_real reads it (the same value, the same refusals: no "nan", "inf" or value
-// beyond a double), a plain decimal ("-0.25", "1.5e-3") read by the platform's direct decimal
-// scanner without the general path.
-std::optional<double> read_real(std::string_view field);
 
 // Whether a field was written as a number: it begins with a digit, or with a sign or a point
 // before one, or it spells a value that is not a finite number ("nan", "inf", "Infinity", any

@@ -222,7 +222,7 @@ void read_atom_line(LineReader& in, int atom, int nat, double& x, double& y, dou
       in.fail("expected the three coordinates of " + atom_name() + (flags ? " and its three flags" : "") +
                   " on its line",
               record);
-    const auto v = toolbox_abc::read_real(word);
+    const auto v = toolbox_abc::parse_real(word);
     *value[k] =
         v ? *v : in.real_field(word, "the " + std::string(axis[k]) + " coordinate of " + atom_name(), record);
   }

@@ -72,7 +72,7 @@ void read_atoms(toolbox_abc::LineReader& in, int nat, ArrayView<std::string> s, 
       if (word.empty())
         in.fail("expected the symbol and the three coordinates of atom " + std::to_string(i) + " on its line",
                 record);
-      const auto number = toolbox_abc::read_real(word);
+      const auto number = toolbox_abc::parse_real(word);
       *v = number ? *number : in.real_field(word, "a coordinate of atom " + std::to_string(i), record);
     }
   }
