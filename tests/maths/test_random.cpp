@@ -114,16 +114,17 @@ TEST(Ranges, IspreadCoversTheRangeOfADie) {
   for (const auto& [value, count] : counts) EXPECT_GT(count, 800) << value;
 }
 
-TEST(Ranges, IspreadTruncatesTowardZero) {
-  // v = 7u - 3 lies in [-3, 4): every v in (-1, 1) gives 0, so 0 comes twice as often as 1, and
-  // -3 only from u = 0.
+TEST(Ranges, IspreadIsUniformOnARangeAcrossZero) {
+  // v = 7u - 3 lies in [-3, 4) and is rounded down: each of -3..3 comes as often, without the
+  // message of a value above mmax.
   seed_platform(31);
+  ConsoleCapture console;
   std::map<int, int> counts;
   const int n = 70000;
   for (int k = 0; k < n; ++k) ++counts[ispread(0, -3, 3)];
-  EXPECT_EQ(counts.count(-3), 0u);
-  EXPECT_NEAR(counts[0], 2.0 * n / 7, 0.05 * n / 7);
-  for (int v : {-2, -1, 1, 2, 3}) EXPECT_NEAR(counts[v], 1.0 * n / 7, 0.05 * n / 7) << v;
+  ASSERT_EQ(counts.size(), 7u);
+  for (int v = -3; v <= 3; ++v) EXPECT_NEAR(counts[v], 1.0 * n / 7, 0.05 * n / 7) << v;
+  EXPECT_EQ(console.text(), "");
 }
 
 TEST(Ranges, IspreadStaysInRangesOfAnySize) {
@@ -174,12 +175,11 @@ TEST(DistinctDraws, AFullRangeIsAPermutation) {
   std::vector<int> v(a.begin(), a.end());
   std::sort(v.begin(), v.end());
   EXPECT_EQ(v, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
-  // Below zero the lowest value is out of reach (truncation toward zero), so a negative range
-  // holds one value fewer.
-  array_ispread(0, 8, -4, 4, a);
-  v.assign(a.begin(), a.begin() + 8);
+  // A range below zero is reached whole too.
+  array_ispread(0, 9, -4, 4, a);
+  v.assign(a.begin(), a.end());
   std::sort(v.begin(), v.end());
-  EXPECT_EQ(v, (std::vector<int>{-3, -2, -1, 0, 1, 2, 3, 4}));
+  EXPECT_EQ(v, (std::vector<int>{-4, -3, -2, -1, 0, 1, 2, 3, 4}));
 
   Array<int> few("aispread", 5);
   array_ispread(0, 3, 10, 20, few);
@@ -227,19 +227,19 @@ TEST(DistinctDraws, ARequestThatCouldNeverBeMetStopsInsteadOfDrawingForEver) {
   x(1) = 2, x(2) = 4, x(3) = 4;  // 1, 3 and 5 are left
   ConsoleCapture console;
   EXPECT_STOP(array_ispreadx(0, 4, 1, 5, x, 3, a), platform::exit_after_message, "");
-  EXPECT_STOP(array_ispread(0, 9, -4, 4, a), platform::exit_after_message, "");  // -4 is out of reach
   EXPECT_EQ(console.text(), R"( Problem with the input parameters of "array_ispreadx"
  n, mmin, mmax :            4           1           5
- Problem with the input parameters of "array_ispread"
- n, mmin, mmax :            9          -4           4
 )");
-  // A single negative value is reached through the replacement of the value above mmax.
+  // A single negative value is drawn as any other.
   {
     ConsoleCapture inner;
     array_ispread(0, 1, -2, -2, a);
     EXPECT_EQ(a(1), -2);
-    EXPECT_EQ(inner.text(), " pas de chance, ispread > mmax (cf toolbox_maths)\n");
+    EXPECT_EQ(inner.text(), "");
   }
+  // The widest range is measured without wrapping round: a few distinct draws from all the integers.
+  array_ispread(0, 3, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), a);
+  EXPECT_EQ(std::set<int>(a.begin(), a.begin() + 3).size(), 3u);
   array_ispreadx(0, 3, 1, 5, x, 3, a);
   std::vector<int> v(a.begin(), a.begin() + 3);
   std::sort(v.begin(), v.end());

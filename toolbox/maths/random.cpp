@@ -82,7 +82,7 @@ Gascom& gascom() {
 int ispread_draw(int mmin, int mmax) {
   const double u = platform::random_number();
   const double w = (static_cast<double>(mmax) + 1.0) - static_cast<double>(mmin);
-  const double v = std::trunc(w * u + static_cast<double>(mmin));
+  const double v = std::floor(w * u + static_cast<double>(mmin));
   if (v > static_cast<double>(mmax)) {
     platform::write_free(stdout_unit, "pas de chance, ispread > mmax (cf toolbox_maths)");
     return mmax;
@@ -96,25 +96,23 @@ bool among(int m, ArrayView<const int> values, int count) {
   return false;
 }
 
-// The number of distinct values that the drawing can reach: the range, less the excluded values
-// that lie in it, and less mmin when it is negative (truncation toward zero gives it only for
-// u = 0), unless mmin = mmax, which the replacement of a value above mmax gives. Asking for more
-// values than that would draw for ever; it is refused like a request larger than the range.
+// The number of distinct values that the drawing can reach: the range less the excluded values
+// that lie in it. Asking for more values than that would draw for ever; it is refused like a
+// request larger than the range.
 std::int64_t reachable_values(int mmin, int mmax, ArrayView<const int> x, int nx) {
-  std::int64_t count = static_cast<std::int64_t>(mmax) - mmin + 1;
+  const std::int64_t count = static_cast<std::int64_t>(mmax) - mmin + 1;
   if (count <= 0) return 0;
-  const bool mmin_out_of_reach = mmin < 0 && mmax > mmin;
-  if (mmin_out_of_reach) --count;
   std::set<int> excluded;
   for (int k = 1; k <= nx; ++k)
-    if (x(k) >= mmin && x(k) <= mmax && !(mmin_out_of_reach && x(k) == mmin)) excluded.insert(x(k));
+    if (x(k) >= mmin && x(k) <= mmax) excluded.insert(x(k));
   return count - static_cast<std::int64_t>(excluded.size());
 }
 
 // Distinct draws into aispread(1..n), none among x(1..nx).
 void distinct_draws(const char* name, int n, int mmin, int mmax, ArrayView<const int> x, int nx,
                     ArrayView<int> aispread) {
-  if (n > add(sub(mmax, mmin), 1) || (n > 0 && n > reachable_values(mmin, mmax, x, nx))) {
+  const std::int64_t range = static_cast<std::int64_t>(mmax) - mmin + 1;  // no wrap for the widest ranges
+  if (n > range || (n > 0 && n > reachable_values(mmin, mmax, x, nx))) {
     platform::write_free(stdout_unit, "Problem with the input parameters of ", name);
     platform::write_free(stdout_unit, "n, mmin, mmax : ", n, mmin, mmax);
     platform::program_stop();
