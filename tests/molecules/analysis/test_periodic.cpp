@@ -21,12 +21,23 @@ struct FoldCase {
   double folded;   // pbc1
 };
 
-// pbc and pbcat wrap into the box whatever the distance; pbc1 folds by one half edge at most.
-TEST(Periodic, WrapIntoTheBoxAndFoldByOneShiftAtMost) {
+// pbc and pbcat wrap into the box whatever the distance; pbc1 folds into the centred box by
+// whole edges, so every result is an image of the value.
+TEST(Periodic, WrapIntoTheBoxAndFoldIntoTheCentredBox) {
   const FoldCase cases[] = {
-      {10.0, 0.0, 5.0}, {-0.5, 9.5, -0.5}, {25.0, 5.0, 20.0},     {-12.0, 8.0, -7.0},
-      {6.0, 6.0, 1.0},  {-7.0, 3.0, -2.0}, {5.0, 5.0, 0.0},       {-5.0, 5.0, -5.0},
-      {12.0, 2.0, 7.0}, {0.0, 0.0, 0.0},   {9.999, 9.999, 4.999},
+      {10.0, 0.0, 0.0},
+      {-0.5, 9.5, -0.5},
+      {25.0, 5.0, -5.0},
+      {-12.0, 8.0, -2.0},
+      {6.0, 6.0, -4.0},
+      {-7.0, 3.0, 3.0},
+      {5.0, 5.0, -5.0},
+      {-5.0, 5.0, -5.0},
+      {12.0, 2.0, 2.0},
+      {0.0, 0.0, 0.0},
+      {9.999, 9.999, 9.999 - 10.0},
+      {4.999, 4.999, 4.999},
+      {-1e6 - 3.0, 7.0, -3.0},
   };
   for (const FoldCase& fc : cases) {
     Array<double> x("x", 1), y("y", 1), z("z", 1);

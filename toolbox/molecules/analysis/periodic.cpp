@@ -21,10 +21,13 @@ void wrap(double& v, double length) {
   if (v < 0.0) v += length;
 }
 
-// One coordinate by half an edge h.
-void fold(double& v, double half) {
-  if (v >= half) v -= half;
-  if (v < -half) v += half;
+// One coordinate into [-L/2, L/2), the box centred on the origin, by whole edges: a value already
+// there is left as it is.
+void fold(double& v, double length) {
+  const double half = length / 2.0;
+  if (!(length > 0.0) || (v >= -half && v < half)) return;
+  wrap(v, length);
+  if (v >= half) v -= length;
 }
 
 // The three coordinates of the packed vector p (n atoms) in work arrays of n reals.
@@ -64,13 +67,10 @@ void pbc1(int n, ArrayView<double> x_arg, ArrayView<double> y_arg, ArrayView<dou
   const auto x = renamed(x_arg, "x");
   const auto y = renamed(y_arg, "y");
   const auto z = renamed(z_arg, "z");
-  const double ha = a / 2.0;
-  const double hb = b / 2.0;
-  const double hc = c / 2.0;
   for (int i = 1; i <= n; ++i) {
-    fold(x(i), ha);
-    fold(y(i), hb);
-    fold(z(i), hc);
+    fold(x(i), a);
+    fold(y(i), b);
+    fold(z(i), c);
   }
 }
 

@@ -21,8 +21,8 @@ void pbcat(double& x, double& y, double& z, double a, double b, double c);
 void pbc(int n, platform::ArrayView<double> x, platform::ArrayView<double> y, platform::ArrayView<double> z,
          double a, double b, double c);
 
-// Centred fold of atoms 1..n by half edges h = L/2: a value of at least h loses h, then a value
-// below -h gains h (values in [-L, L) end in [-h, h)).
+// Centred fold of atoms 1..n into the box centred on the origin: each coordinate outside
+// [-L/2, L/2) moves by whole edges L into it; one inside is left as it is.
 void pbc1(int n, platform::ArrayView<double> x, platform::ArrayView<double> y, platform::ArrayView<double> z,
           double a, double b, double c);
 
