@@ -116,11 +116,12 @@ TEST(Deriv, WritesItsDiagnosticRecords) {
 )");
 }
 
-TEST(Deriv, AnOrderBelowOneHasNoColumnToReturn) {
+TEST(Deriv, AnOrderBelowOneStopsNamingIt) {
   const auto y = samples(9, [](int k) { return double(k); });
   ConsoleCapture console;
-  EXPECT_STOP(deriv(1.0, y, 5, 0), 2, "'dvn'");
-  EXPECT_STOP(deriv(1.0, y, 5, -1), 2, "'dvn'");
+  EXPECT_STOP(deriv(1.0, y, 5, 0), 2, "deriv: the order nd = 0 is below 1");
+  EXPECT_STOP(deriv(1.0, y, 5, -1), 2, "deriv: the order nd = -1 is below 1");
+  EXPECT_EQ(console.text(), "");  // refused before any diagnostic record
 }
 
 // --- find_xtrema ---------------------------------------------------------------------------
@@ -167,12 +168,48 @@ TEST(FindXtrema, AbscissaeAreAccumulatedAndTheWindowIsHonoured) {
   EXPECT_EQ(minf.y(1), 1.0);
 }
 
+TEST(FindXtrema, ARangeAtOrBeyondTheEndsIsTakenUpToThem) {
+  // 11 samples at x = 0..10 alternating 0, 1: maxima at x = 1, 3, 5, 7, 9, minima at 2, 4, 6, 8;
+  // the end samples are no extrema. Every range that covers the grid finds them all.
+  const auto y = samples(11, [](int k) { return double(k % 2 == 0); });
+  struct Case {
+    double x0, xstart, xend;
+  } cases[] = {
+      {0.0, 0.0, 9.0},      {0.0, 0.0, 10.0},                                          // xend on the last sample
+      {0.0, 0.0, 1e300},    {0.0, -3.0, 10.0},                                         // xstart before the grid
+      {0.0, -1e300, 1e300}, {0.0, -0.5, 9.5},  {-2.0, -2.0, 8.0}, {-2.0, -1e10, 8.0},  // the same grid shifted
+  };
+  for (const Case& c : cases) {
+    xtrema_set minf, maxf;
+    find_xtrema(c.x0, 0.0, 1.0, y, c.xstart, c.xend, minf, maxf);
+    ASSERT_EQ(maxf.n, 5) << c.xstart << " " << c.xend;
+    ASSERT_EQ(minf.n, 4) << c.xstart << " " << c.xend;
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(maxf.x(i), c.x0 + 2 * i - 1) << i;
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(minf.x(i), c.x0 + 2 * i) << i;
+  }
+  // A range that lies beyond the grid, or holds no sample with a neighbour on each side.
+  for (const auto& [xstart, xend] : {std::pair{9.0, 20.0}, {10.0, 10.0}, {50.0, 60.0}, {-9.0, -5.0}}) {
+    xtrema_set minf, maxf;
+    minf.n = maxf.n = 3;
+    find_xtrema(0.0, 0.0, 1.0, y, xstart, xend, minf, maxf);
+    EXPECT_EQ(maxf.n, 0) << xstart;
+    EXPECT_EQ(minf.n, 0) << xstart;
+  }
+  // One or two samples have no inner sample; none has no sample at all.
+  for (int n : {0, 1, 2}) {
+    xtrema_set minf, maxf;
+    find_xtrema(0.0, 0.0, 1.0, samples(n, [](int k) { return double(k); }), -1.0, 5.0, minf, maxf);
+    EXPECT_EQ(maxf.n + minf.n, 0) << n;
+  }
+}
+
 TEST(FindXtrema, FailuresStopTheRun) {
   xtrema_set minf, maxf;
   const auto y = values({1, 2, 3, 2, 1});
-  EXPECT_STOP(find_xtrema(1.0, 0.0, 1.0, y, 0.5, 3.0, minf, maxf), 2, "'y'");   // x0 > xstart
-  EXPECT_STOP(find_xtrema(0.0, 0.0, 1.0, y, 0.0, 10.0, minf, maxf), 2, "'y'");  // y(k + 1) beyond
-  EXPECT_STOP(find_xtrema(0.0, 0.0, 0.0, y, 1.0, 3.0, minf, maxf), 2, "'y'");   // h = 0 does not hang
+  EXPECT_STOP(find_xtrema(0.0, 0.0, 0.0, y, 1.0, 3.0, minf, maxf), 2,
+              "find_xtrema: the grid step h = 0 is not positive");
+  EXPECT_STOP(find_xtrema(0.0, 0.0, -0.5, y, 1.0, 3.0, minf, maxf), 2, "the grid step h = -0.5 is not positive");
+  EXPECT_STOP(find_xtrema(0.0, 0.0, std::nan(""), y, 1.0, 3.0, minf, maxf), 2, "is not positive");
 
   // 5001 minima: the list is full.
   Array<double> zigzag("y", 10004);
@@ -242,10 +279,105 @@ TEST(FindZeroNthDerivative, PlacesAZeroBetweenSamplesByLinearInterpolation) {
   EXPECT_EQ(z.nmax, 1);
   EXPECT_EQ(z.nmin, 0);
   EXPECT_EQ(z.ymax(1), -0.1875);
+}
 
-  // A zero exactly on a sample is no sign change.
+TEST(FindZeroNthDerivative, AZeroOnASampleIsFoundOnce) {
+  // The top of -(x - 5)² lies on sample 6: the slope there is exactly 0, between slopes of
+  // opposite signs.
+  zerod_set z;
+  ConsoleCapture console;
   find_zero_nthderivative(1, 0.0, 1.0, parabola(5.0), 1.0, 9.0, z);
-  EXPECT_EQ(z.n, 0);
+  ASSERT_EQ(z.n, 1);
+  EXPECT_EQ(z.x(1), 5.0);
+  EXPECT_EQ(z.y(1), 0.0);
+  EXPECT_EQ(z.value(1), 0.0);
+  EXPECT_EQ(z.ddy(1), -2.0);
+  ASSERT_EQ(z.nmax, 1);
+  EXPECT_EQ(z.xmax(1), 5.0);
+  EXPECT_EQ(z.nmin, 0);
+
+  // y(k) = -(k - 6)², k = 1..11, range 0..9: the maximum at x = 5.
+  const auto top = samples(11, [](int k) { return -double((k - 6) * (k - 6)); });
+  find_zero_nthderivative(1, 0.0, 1.0, top, 0.0, 9.0, z);
+  ASSERT_EQ(z.n, 1);
+  EXPECT_EQ(z.x(1), 5.0);
+  EXPECT_EQ(z.nmax, 1);
+
+  // A minimum on a sample of a grid that does not start at 0: (x - 1.5)² on x0 = -1, h = 0.25.
+  const auto bowl = samples(21, [](int k) { return std::pow(-1.0 + 0.25 * (k - 1) - 1.5, 2); });
+  find_zero_nthderivative(1, -1.0, 0.25, bowl, -1.0, 3.5, z);
+  ASSERT_EQ(z.n, 1);
+  EXPECT_EQ(z.x(1), 1.5);
+  EXPECT_EQ(z.y(1), 0.0);
+  EXPECT_EQ(z.nmin, 1);
+  EXPECT_EQ(z.xmin(1), 1.5);
+}
+
+TEST(FindZeroNthDerivative, AGaussianCentredOnASample) {
+  // exp(-(x - 3)²) on x = 0, 0.25, ..., 6: the samples are symmetric about sample 13 (x = 3), so
+  // the slope there is exactly 0: one maximum, and the two inflection points 3 ± 1/sqrt(2) as
+  // zeros of the second derivative (a minimum of the slope, then a maximum).
+  const auto y = samples(25, [](int k) { return std::exp(-std::pow(0.25 * (k - 1) - 3.0, 2)); });
+  zerod_set z;
+  ConsoleCapture console;
+  find_zero_nthderivative(1, 0.0, 0.25, y, 0.0, 6.0, z);
+  ASSERT_EQ(z.n, 1);
+  EXPECT_EQ(z.x(1), 3.0);
+  EXPECT_EQ(z.y(1), 1.0);
+  EXPECT_EQ(z.nmax, 1);
+  find_zero_nthderivative(2, 0.0, 0.25, y, 0.0, 6.0, z);
+  ASSERT_EQ(z.n, 2);
+  EXPECT_NEAR(z.x(1), 3.0 - std::sqrt(0.5), 0.05);
+  EXPECT_NEAR(z.x(2), 3.0 + std::sqrt(0.5), 0.05);
+  EXPECT_EQ(z.nmin, 1);
+  EXPECT_EQ(z.nmax, 1);
+}
+
+TEST(FindZeroNthDerivative, ARunOfZerosCountsOnceAndATouchNotAtAll) {
+  struct Case {
+    std::initializer_list<double> y;
+    int n;
+    double x;
+    const char* what;
+  } cases[] = {
+      {{0, 1, 2, 3, 3, 3, 2, 1, 0}, 1, 4.0, "a flat top: one zero"},
+      {{0, 1, 2, 3, 3, 3, 3, 2, 1, 0}, 1, 4.0, "slopes 0 on two samples: one zero, at the first"},
+      {{0, -1, -2, -3, -3, -3, -3, -3, -2, -1, 0}, 1, 4.0, "three zeros of the slope, a minimum"},
+      {{0, 1, 2, 2, 2, 3, 4, 5, 6}, 0, 0.0, "the slope touches 0 and rises again: no zero"},
+      {{6, 5, 4, 4, 4, 3, 2, 1, 0}, 0, 0.0, "the slope touches 0 and falls again: no zero"},
+  };
+  for (const Case& c : cases) {
+    zerod_set z;
+    ConsoleCapture console;
+    find_zero_nthderivative(1, 0.0, 1.0, values(c.y), 0.0, 20.0, z);
+    ASSERT_EQ(z.n, c.n) << c.what;
+    if (c.n == 1) {
+      EXPECT_EQ(z.x(1), c.x) << c.what;
+    }
+  }
+}
+
+TEST(FindZeroNthDerivative, SignsNotProductsSoTinyCurvesKeepTheirZeros) {
+  // -s·(x - 5.3)² at s = 1e-170: the slopes are about 1e-170, their products underflow to 0.
+  // A power-of-two scale changes no rounding, so the zero is the one of the unscaled curve to
+  // the last bit; a decimal scale moves it by rounding only.
+  auto curve = [](double scale) {
+    return samples(14, [scale](int k) { return -scale * (((k - 1) - 5.3) * ((k - 1) - 5.3)); });
+  };
+  zerod_set plain, binary, decimal;
+  ConsoleCapture console;
+  find_zero_nthderivative(1, 0.0, 1.0, curve(1.0), 1.0, 9.0, plain);
+  find_zero_nthderivative(1, 0.0, 1.0, curve(0x1p-565), 1.0, 9.0, binary);
+  find_zero_nthderivative(1, 0.0, 1.0, curve(1e-170), 1.0, 9.0, decimal);
+  ASSERT_EQ(plain.n, 1);
+  EXPECT_NEAR(plain.x(1), 5.3, 1e-12);
+  ASSERT_EQ(binary.n, 1);
+  EXPECT_EQ(binary.x(1), plain.x(1));
+  EXPECT_EQ(binary.nmax, 1);
+  ASSERT_EQ(decimal.n, 1);
+  EXPECT_NEAR(decimal.x(1), 5.3, 1e-12);
+  EXPECT_EQ(decimal.nmax, 1);
+  EXPECT_LT(decimal.ddy(1), 0.0);
 }
 
 TEST(FindZeroNthDerivative, WindowsOffTheGridOrBeforeTheSecondSample) {
@@ -295,10 +427,43 @@ TEST(FindZeroNthDerivative, ClearsTheListFirst) {
   EXPECT_EQ(z.value(2), 3.0);  // value and ddy are written only for the zeros found
 }
 
-TEST(FindZeroNthDerivative, AFirstPassBeyondTheSamplesStops) {
+TEST(FindZeroNthDerivative, ARangeAtOrBeyondTheLastSampleIsTakenUpToIt) {
+  // y(k) = -(k - 6)², k = 1..11 (x = 0..10): xend on the last sample, or far beyond it, and
+  // xstart before the grid find the one maximum at x = 5; the samples whose stencil does not fit
+  // (derivative 0) make no zero at the ends.
+  const auto top = samples(11, [](int k) { return -double((k - 6) * (k - 6)); });
+  for (const auto& [xstart, xend] :
+       {std::pair{0.0, 10.0}, {0.0, 1e300}, {-1e300, 1e300}, {-5.0, 10.0}, {2.0, 10.5}}) {
+    zerod_set z;
+    ConsoleCapture console;
+    find_zero_nthderivative(1, 0.0, 1.0, top, xstart, xend, z);
+    ASSERT_EQ(z.n, 1) << xstart << " " << xend;
+    EXPECT_EQ(z.x(1), 5.0) << xstart << " " << xend;
+    EXPECT_EQ(z.nmax, 1);
+  }
+  // A zero between the last two differentiated samples is still found with xend at the end.
   zerod_set z;
   ConsoleCapture console;
-  EXPECT_STOP(find_zero_nthderivative(1, 0.0, 1.0, parabola(5.25), 1.0, 20.0, z), 2, "'dy'");
+  find_zero_nthderivative(1, 0.0, 1.0, parabola(10.5), 1.0, 13.0, z);
+  ASSERT_EQ(z.n, 1);
+  EXPECT_EQ(z.x(1), 10.5);
+  // Ranges beyond the grid, and grids of fewer than two samples, give empty lists.
+  find_zero_nthderivative(1, 0.0, 1.0, top, 20.0, 30.0, z);
+  EXPECT_EQ(z.n, 0);
+  for (int n : {0, 1, 2}) {
+    find_zero_nthderivative(1, 0.0, 1.0, samples(n, [](int k) { return double(k); }), -1.0, 9.0, z);
+    EXPECT_EQ(z.n, 0) << n;
+  }
+}
+
+TEST(FindZeroNthDerivative, AnOrderBelowOneOrAStepNotPositiveStops) {
+  zerod_set z;
+  ConsoleCapture console;
+  EXPECT_STOP(find_zero_nthderivative(0, 0.0, 1.0, parabola(5.25), 1.0, 9.0, z), 2,
+              "find_zero_nthderivative: the order nd = 0 is below 1");
+  EXPECT_STOP(find_zero_nthderivative(1, 0.0, 0.0, parabola(5.25), 1.0, 9.0, z), 2,
+              "find_zero_nthderivative: the grid step h = 0 is not positive");
+  EXPECT_STOP(find_zero_nthderivative(1, 0.0, -1.0, parabola(5.25), 1.0, 9.0, z), 2, "h = -1 is not positive");
 }
 
 // --- printers ------------------------------------------------------------------------------

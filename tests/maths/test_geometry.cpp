@@ -2,7 +2,9 @@
 // fractional coordinates, vector products, bond and dihedral angles, planes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "platform/array.hpp"
@@ -331,6 +333,249 @@ TEST(Angles, DihedralOverAFullTurn) {
   EXPECT_STOP(diedre(cis.x, cis.y, cis.z, 0, 2, 3, 4), 2, "'x'");
 }
 
+TEST(Angles, AgreeWithAHighPrecisionReference) {
+  // The angle of the two double vectors themselves, computed with mpmath at 300 bits as
+  // atan2(|u x v|, u . v) in degrees. Near 0 and 180 degrees an arccos of the cosine is off by
+  // up to 1e-6 degrees, or gives 0 for 5.7e-8; at 1e±200 the squares overflow or underflow.
+  struct Case {
+    std::array<double, 3> u, v;
+    double degrees;
+  } cases[] = {
+      {{1.0, 0.0, 0.0}, {1.0, 1e-09, 0.0}, 5.7295779513082324e-08},
+      {{1.0, 0.0, 0.0}, {-1.0, 1e-09, 0.0}, 179.99999994270422},
+      {{1e+200, 0.0, 0.0}, {1e+200, 0.0, 0.0}, 0.0},
+      {{1e-200, 0.0, 0.0}, {0.0, 1e-200, 0.0}, 90.0},
+      {{1e+200, 2e+200, -3e+200}, {1e-200, 0.0, 5e-201}, 96.86456633770632},
+      {{1.5, -2.25, 0.75}, {1.5, -2.25, 0.7500000001}, 1.9674560761226038e-09},
+      {{3.0, 4.0, 5.0}, {-6.0, -8.0, -10.000000001}, 179.9999999971352},
+      {{1e-310, 3e-310, 0.0}, {2e+300, -1e+300, 4e+300}, 93.95692908114749},
+      {{0.1, 0.2, 0.3}, {0.3, -0.2, 0.1}, 81.78678929826181},
+      {{1.977362164767853, -1.8618572777756839, -3.7880290113837267},
+       {-1.7640847838587237, 4.312118653756338, 2.8966731326579076},
+       151.5808564214931},
+      {{-4.899808760396832, -3.010667828135248, -2.068863065637637},
+       {4.434157116300515, -0.9656294474872409, -3.181839034319307},
+       111.17661886042069},
+      {{3.603879123445118, 4.070701468753624, -1.9825202456432445},
+       {-1.4480189576101807, 2.5355237616589257, -2.316578867246121},
+       63.287965184601745},
+      {{2.8942240368119556, -0.49160105654179986, 1.4706731209287218},
+       {3.951605162480167, -4.706823865502035, -1.550867574388616},
+       56.55556581672268},
+      {{2.703772380547753, 1.0120690343517849, -3.886914257512574},
+       {3.9016333356236483, 4.700691484026434, -4.861824933391751},
+       25.200796254906354},
+      {{-0.6431991746932848, -1.511589777269522, 3.9994486133193536},
+       {-4.585051144790703, 3.550318502628171, -2.765322307261836},
+       119.02466882258061},
+  };
+  for (const Case& c : cases) {
+    Array<double> u("u", 3), v("v", 3);
+    for (int k = 1; k <= 3; ++k) u(k) = c.u[k - 1], v(k) = c.v[k - 1];
+    EXPECT_NEAR(anglev(u, v), c.degrees, 1e-13) << c.degrees;
+    EXPECT_NEAR(anglev(v, u), c.degrees, 1e-13) << c.degrees;
+  }
+  // A zero vector has no angle.
+  Array<double> u("u", 3), zero("v", 3);
+  u(1) = 1.0;
+  EXPECT_TRUE(std::isnan(anglev(u, zero)));
+}
+
+TEST(Angles, DihedralAgreesWithAHighPrecisionReference) {
+  // Torsions of 60 degrees with coordinates times 1e160 and 1e-100, torsions within 1e-7 degrees
+  // of 0 and 180, and random orientations; references from mpmath at 300 bits on the double
+  // coordinates, atan2(|b2|·(b1 . p), m . p) in [0, 360).
+  struct Case {
+    std::array<std::array<double, 3>, 4> r;
+    double degrees;
+  } cases[] = {
+      {{{{1e+160, 0.0, 0.0},
+         {0.0, 0.0, 0.0},
+         {0.0, 0.0, 1e+160},
+         {5.000000000000001e+159, 8.660254037844387e+159, 1e+160}}},
+       60.0},
+      {{{{1e-100, 0.0, 0.0},
+         {0.0, 0.0, 0.0},
+         {0.0, 0.0, 1e-100},
+         {5.0000000000000014e-101, 8.660254037844386e-101, 1e-100}}},
+       59.99999999999999},
+      {{{{-0.38930229654739984, -0.13748258997775464, -0.9107921054532305},
+         {0.0, 0.0, 0.0},
+         {-0.7352370562724672, -0.5492538829846589, 0.3971733162110356},
+         {-0.4493649015315915, -1.3318327169902666, -0.15586147447598075}}},
+       59.99999999999999},
+      {{{{-0.9040408925045936, -0.07628087156526685, 0.4205844663236404},
+         {0.0, 0.0, 0.0},
+         {0.37208365159161944, 0.3438637275758072, 0.8621551444351057},
+         {-0.5319572405457749, 0.2675828543770586, 1.2827396112517737}}},
+       1.0000000117011763e-07},
+      {{{{0.9111717925745573, -0.3979459841412928, 0.10679399853121999},
+         {0.0, 0.0, 0.0},
+         {0.4117110010297359, 0.8895027521906016, -0.19818906497695135},
+         {1.3228827935761496, 0.4915567684412269, -0.09139506474520724}}},
+       359.9999999},
+      {{{{-0.7510216768408735, -0.39384648359914687, 0.529954137894695},
+         {0.0, 0.0, 0.0},
+         {-0.6558923085528694, 0.5373490916605421, -0.530152085040489},
+         {0.09512936842060005, 0.9311955765612658, -1.0601062217799826}}},
+       179.9999999},
+      {{{{0.8190403012315838, -0.006259433159727601, -0.5737018428199404},
+         {0.0, 0.0, 0.0},
+         {-0.2714129141297996, -0.8852036385447277, -0.377822112045795},
+         {-1.090453216243609, -0.8789442045731399, 0.19587972950578608}}},
+       180.0000001},
+      {{{{-0.2104317941782514, -0.8666223438528331, 0.45242035004400916},
+         {0.0, 0.0, 0.0},
+         {-0.5431680129733697, -0.2811335110610721, -0.7911589338691912},
+         {-0.7536139936187853, -1.1477486600939257, -0.3387314007802399}}},
+       0.0010000000000027459},
+      {{{{-8.135870310884094e-301, -1.7334347679545968e-301, -5.550028665666595e-301},
+         {0.0, 0.0, 0.0},
+         {-5.564115849073885e-301, 5.091660136248695e-301, 6.566247929755678e-301},
+         {-8.170486148986201e-301, 1.1525809188636097e-300, -6.315683940606865e-302}}},
+       300.0},
+      {{{{4.174172192200794e+299, 7.164987120704886e+299, -5.589208000243929e+299},
+         {0.0, 0.0, 0.0},
+         {8.360179162233795e+299, -5.4384901565281e+299, -7.281683821059577e+298},
+         {9.35737064182387e+299, -5.237554282741449e+299, 9.219958774683833e+299}}},
+       120.0},
+      {{{{-0.637123200553764, -0.47917166802421346, -0.6037122989297316},
+         {0.0, 0.0, 0.0},
+         {0.7680820767553719, -0.45997303743946305, -0.44550502600517294},
+         {1.1731872336725566, -0.649739649408142, 0.44885421100254774}}},
+       225.0},
+      {{{{4.3723588280802376e-101, 2.244996888755528e-101, -8.70875807724539e-101},
+         {0.0, 0.0, 0.0},
+         {5.51662261373865e-101, -8.317177384066798e-101, 6.256479038206192e-102},
+         {1.363076459764713e-100, -3.1391434775946636e-101, -2.085194166164032e-101}}},
+       45.0},
+  };
+  for (const Case& c : cases) {
+    Points p{c.r[0], c.r[1], c.r[2], c.r[3]};
+    EXPECT_NEAR(diedre(p.x, p.y, p.z, 1, 2, 3, 4), c.degrees, 1e-12) << c.degrees;
+  }
+  // Three collinear atoms have no dihedral angle.
+  Points line{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}};
+  EXPECT_TRUE(std::isnan(diedre(line.x, line.y, line.z, 1, 2, 3, 4)));
+}
+
+TEST(Angles, APlanarCisTorsionTurnedAnywhereIsNever360) {
+  // A cis torsion turned about random axes: rounding leaves a slightly negative sine in many
+  // orientations, which must give 0 or a value just below 360, never 360.
+  std::mt19937 gen(27);
+  std::normal_distribution<double> normal;
+  std::uniform_real_distribution<double> length(0.5, 2.0);
+  for (int trial = 0; trial < 20000; ++trial) {
+    double q[4] = {normal(gen), normal(gen), normal(gen), normal(gen)};
+    const double qn = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    for (double& e : q) e /= qn;
+    const double a = q[0], b = q[1], c = q[2], d = q[3];
+    const double r[3][3] = {{a * a + b * b - c * c - d * d, 2 * (b * c - a * d), 2 * (b * d + a * c)},
+                            {2 * (b * c + a * d), a * a - b * b + c * c - d * d, 2 * (c * d - a * b)},
+                            {2 * (b * d - a * c), 2 * (c * d + a * b), a * a - b * b - c * c + d * d}};
+    const double s = length(gen);
+    const double cis[4][3] = {{s, 0, 0}, {0, 0, 0}, {0, 0, 1.5}, {0.7 * s, 0, 1.5}};
+    Points p(4);
+    for (int k = 0; k < 4; ++k) {
+      p.x(k + 1) = r[0][0] * cis[k][0] + r[0][1] * cis[k][1] + r[0][2] * cis[k][2];
+      p.y(k + 1) = r[1][0] * cis[k][0] + r[1][1] * cis[k][1] + r[1][2] * cis[k][2];
+      p.z(k + 1) = r[2][0] * cis[k][0] + r[2][1] * cis[k][1] + r[2][2] * cis[k][2];
+    }
+    const double t = diedre(p.x, p.y, p.z, 1, 2, 3, 4);
+    ASSERT_GE(t, 0.0) << trial;
+    ASSERT_LT(t, 360.0) << trial;
+    ASSERT_LT(std::min(t, 360.0 - t), 1e-12) << trial;
+  }
+}
+
+TEST(Vectors, LengthsAcrossTheRangeOfDoubles) {
+  // References: mpmath at 300 bits on the double components.
+  struct Case {
+    double x, y, z, length;
+  } cases[] = {
+      {1e+200, 0.0, 0.0, 1e+200},
+      {1e-200, 0.0, 0.0, 1e-200},
+      {3e+200, 4e+200, 1.2e+201, 1.3e+201},
+      {1e+308, 1e+308, 1e+308, 1.7320508075688772e+308},
+      {5e-324, 0.0, 0.0, 5e-324},
+      {3e-320, -4e-320, 0.0, 5e-320},
+      {1e-300, 1e+300, 0.0, 1e+300},
+      {2.5e-160, -1.5e-160, 7e-161, 2.99833287011299e-160},
+      {1.7e+154, 1.7e+154, -1.7e+154, 2.944486372867091e+154},
+  };
+  for (const Case& c : cases) {
+    Array<double> v("v", 3);
+    v(1) = c.x, v(2) = c.y, v(3) = c.z;
+    EXPECT_NEAR(vnorm(v), c.length, 4e-16 * c.length) << c.length;  // within one rounding
+    EXPECT_NEAR(modulev(c.x, c.y, c.z), c.length, 4e-16 * c.length) << c.length;
+  }
+  EXPECT_EQ(modulev(0.0, 0.0, 0.0), 0.0);
+  EXPECT_EQ(modulev(HUGE_VAL, 1.0, 0.0), HUGE_VAL);
+  EXPECT_TRUE(std::isnan(modulev(std::nan(""), 1.0, 0.0)));
+}
+
+TEST(Vectors, OrdinaryLengthsAndDistancesAreThePlainFormulas) {
+  // Within the safe range nothing is scaled: the results are the plain formulas to the bit.
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-400, 400);
+  auto draw = [&] { return std::ldexp(mantissa(gen), exponent(gen) / 4); };
+  for (int trial = 0; trial < 20000; ++trial) {
+    const double x = draw(), y = draw(), z = draw(), a = draw(), b = draw(), c = draw(), d = draw();
+    ASSERT_EQ(modulev(x, y, z), std::sqrt((x * x + y * y) + z * z));
+    Array<double> v("v", 3);
+    v(1) = x, v(2) = y, v(3) = z;
+    ASSERT_EQ(vnorm(v), std::sqrt((x * x + y * y) + z * z));
+    ASSERT_EQ(distpt2plan(a, b, c, d, x, y, z), (a * x + b * y + c * z + d) / std::sqrt(a * a + b * b + c * c));
+  }
+}
+
+TEST(Rotations, LargeAnglesAreReducedInDegreesFirst) {
+  // (1, 0, 0) about z: by 360·10^9 + 90, by 10^15 + 90 (10 modulo 360) and by 1e300 (a multiple of
+  // 360) the turn is the one of 90, 10 and 0 degrees, to the last bit.
+  struct Case {
+    double angle, reduced;
+  } cases[] = {
+      {360e9 + 90.0, 90.0}, {1e15 + 90.0, 10.0}, {1e300, 0.0}, {-720.0 - 45.0, -45.0}, {360.0 * 7 + 30.5, 30.5},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::fmod(c.angle, 360.0), c.reduced);
+    Points big{{1, 0, 0}}, small{{1, 0, 0}};
+    rotationaxis(false, 6, "Z", c.angle, 1, big.x, big.y, big.z);
+    rotationaxis(false, 6, "Z", c.reduced, 1, small.x, small.y, small.z);
+    big.expect_point(1, small.x(1), small.y(1), small.z(1), 0.0);
+    Points gen_big{{1, 0, 0}}, gen_small{{1, 0, 0}};
+    rotationaxisgen(false, 6, 0, 0, 1, c.angle, 1, gen_big.x, gen_big.y, gen_big.z);
+    rotationaxisgen(false, 6, 0, 0, 1, c.reduced, 1, gen_small.x, gen_small.y, gen_small.z);
+    gen_big.expect_point(1, gen_small.x(1), gen_small.y(1), gen_small.z(1), 0.0);
+    Points r3_big{{1, 0, 0}}, r3_small{{1, 0, 0}};
+    rotation3d(false, 6, c.angle, c.angle, c.angle, 1, 1, r3_big.x, r3_big.y, r3_big.z);
+    rotation3d(false, 6, c.reduced, c.reduced, c.reduced, 1, 1, r3_small.x, r3_small.y, r3_small.z);
+    r3_big.expect_point(1, r3_small.x(1), r3_small.y(1), r3_small.z(1), 0.0);
+  }
+  // The values themselves (mpmath): cos and sin of the reduced angles.
+  Points p{{1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+  rotationaxis(false, 6, "Z", 360e9 + 90.0, 1, p.x, p.y, p.z);
+  EXPECT_NEAR(p.x(1), 0.0, 1e-16);
+  EXPECT_EQ(p.y(1), 1.0);
+  Points q{{1, 0, 0}};
+  rotationaxis(false, 6, "Z", 1e15 + 90.0, 1, q.x, q.y, q.z);
+  q.expect_point(1, 0.98480775301220805936, 0.17364817766693034885, 0.0, 2e-16);
+  Points r{{1, 0, 0}};
+  rotation3d(false, 6, 0.0, 0.0, 1e300, 1, 1, r.x, r.y, r.z);
+  r.expect_point(1, 1.0, 0.0, 0.0, 0.0);
+  Points g{{1, 0, 0}};
+  rotationaxisgen(false, 6, 0, 0, 1, 1e15 + 90.0, 1, g.x, g.y, g.z);
+  g.expect_point(1, 0.98480775301220805936, 0.17364817766693034885, 0.0, 2e-16);
+  double x = 1, y = 0, z = 0;
+  rotationaxis1(false, 6, "Z", 1e300, 0, x, y, z);
+  EXPECT_EQ(x, 1.0);
+  Array<double> v("v", 3);
+  v(1) = 1;
+  rotationaxisv(false, 6, "Z", 360e9 + 90.0, v);
+  EXPECT_EQ(v(2), 1.0);
+}
+
 // --- planes --------------------------------------------------------------------------------
 
 TEST(Planes, SignedDistanceAndSideTest) {
@@ -352,6 +597,48 @@ TEST(Planes, SignedDistanceAndSideTest) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(i_oppose_ref_planm(0, 0, 2, -4, 0, 0, c.z1, 1, 1, c.z2), c.expected) << c.z1 << " " << c.z2;
+}
+
+TEST(Planes, DistancesAcrossTheRangeOfDoubles) {
+  // References: mpmath at 300 bits on the double arguments; a distance beyond the doubles is an
+  // infinity of its sign.
+  struct Case {
+    double a, b, c, d, x, y, z, distance;
+  } cases[] = {
+      {1e+200, 1e+200, 1e+200, 0.0, 1.0, 1.0, 1.0, 1.7320508075688772},
+      {1e-200, 0.0, 0.0, -1e-200, 2.0, 0.0, 0.0, 1.0},
+      {1.0, 1.0, 1.0, 0.0, 1e+300, 1e+300, 1e+300, 1.7320508075688774e+300},
+      {1.0, 1.0, 1.0, 0.0, 1e+308, 1e+308, 1e+308, 1.7320508075688772e+308},
+      {1e-300, 2e-300, -2e-300, 3e+300, 0.0, 0.0, 0.0, HUGE_VAL},
+      {3e-310, 0.0, 4e-310, -1.0, 5.0, 7.0, 0.0, -HUGE_VAL},
+      {2.0, -1.0, 2.0, -9.0, 1e-320, 0.0, 3e-320, -3.0},
+      {1e+300, 0.0, 0.0, -1e+300, 1e-05, 4.0, 5.0, -0.99999},
+      {0.0, 1e-160, 0.0, 1e-160, 0.0, -3.0, 0.0, -2.0},
+  };
+  for (const Case& c : cases) {
+    const double got = distpt2plan(c.a, c.b, c.c, c.d, c.x, c.y, c.z);
+    if (std::isinf(c.distance))
+      EXPECT_EQ(got, c.distance);
+    else
+      EXPECT_NEAR(got, c.distance, 4e-16 * std::abs(c.distance)) << c.distance;
+  }
+  // The side test measures with the same distances and compares their signs, not their product:
+  // 0.5 times the smallest double rounds to 0.
+  struct Side {
+    double c, d, z1, z2;
+    bool expected;
+  } sides[] = {
+      {1e200, -1e200, 3.0, 1.5, false},  // the plane z = 1 with a large normal
+      {1e200, -1e200, 3.0, 0.5, true},
+      {1e-200, -1e-200, 3.0, 1.5, false},
+      {1e-200, -1e-200, 1.1, 1.5, true},  // within 0.2
+      {1.0, 0.0, 0.5, 4.9406564584124654e-324, false},
+      {1.0, 0.0, 0.5, -4.9406564584124654e-324, true},
+      {1.0, 0.0, 1e200, 1e200, false},
+      {1.0, 0.0, 1e200, -1e-300, true},
+  };
+  for (const Side& c : sides)
+    EXPECT_EQ(i_oppose_ref_planm(0, 0, c.c, c.d, 0, 0, c.z1, 0, 0, c.z2), c.expected) << c.c << " " << c.z2;
 }
 
 TEST(Planes, MeanPlaneOfASquareAndOfATiltedCloud) {

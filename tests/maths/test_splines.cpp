@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "platform/array.hpp"
@@ -221,6 +222,87 @@ TEST(Interp, EndsAndNodes) {
     interp(c.x, x, y, t2, v, 4);
     EXPECT_EQ(v, c.y) << c.x;
   }
+}
+
+TEST(Evaluators, AbscissaeFarApart) {
+  // A straight line through x = 0, 1e200, 2e200: h² is beyond the doubles, the curvature term 0.
+  const auto x = array({0.0, 1e200, 2e200}, "x");
+  const auto y = array({0.0, 1.0, 2.0}, "y");
+  Array<double> y2("y2", 3), t2("tab2", 3);
+  buildspline(x, y, 3, 1e30, 1e30, y2);
+  spli(3, x, y, t2);
+  for (const auto& [u, expected] : {std::pair{0.5e200, 0.5}, {1.5e200, 1.5}, {0.25e200, 0.25}}) {
+    EXPECT_DOUBLE_EQ(spline(x, y, y2, 3, u), expected) << u;
+    double v = 0.0;
+    interp(u, x, y, t2, v, 3);
+    EXPECT_DOUBLE_EQ(v, expected) << u;
+  }
+}
+
+TEST(Evaluators, ScaledByPowersOfTwoTheSplineScalesExactly) {
+  // Abscissae times 2^520 and ordinates times 2^30: every step of the builders and the evaluators
+  // scales exactly (the second derivatives by 2^-1010, still normal numbers), but h² is beyond the
+  // doubles. The scaled splines are the unscaled ones times 2^30, to the bit.
+  const std::vector<double> xs = {0.0, 1.0, 2.5, 3.0, 4.5};
+  const std::vector<double> ys = {1.0, -0.5, 2.0, 1.25, -1.0};
+  std::vector<double> xb, yb;
+  for (double v : xs) xb.push_back(std::ldexp(v, 520));
+  for (double v : ys) yb.push_back(std::ldexp(v, 30));
+  const auto x = array(xs, "x"), y = array(ys, "y"), xbig = array(xb, "x"), ybig = array(yb, "y");
+  Array<double> y2("y2", 5), y2big("y2", 5), t2("tab2", 5), t2big("tab2", 5);
+  buildspline(x, y, 5, 1e30, 1e30, y2);
+  buildspline(xbig, ybig, 5, 1e30, 1e30, y2big);
+  spli(5, x, y, t2);
+  spli(5, xbig, ybig, t2big);
+  for (double u : across(0.0, 4.5, 37)) {
+    const double ubig = std::ldexp(u, 520);
+    EXPECT_EQ(spline(xbig, ybig, y2big, 5, ubig), std::ldexp(spline(x, y, y2, 5, u), 30)) << u;
+    double v = 0.0, vbig = 0.0;
+    interp(u, x, y, t2, v, 5);
+    interp(ubig, xbig, ybig, t2big, vbig, 5);
+    EXPECT_EQ(vbig, std::ldexp(v, 30)) << u;
+    EXPECT_TRUE(std::isfinite(vbig)) << u;
+  }
+}
+
+TEST(Evaluators, OrdinaryResultsAreThePlainFormulas) {
+  // Wherever the plain product with h² neither overflows nor underflows, the evaluators give the
+  // plain formulas to the bit.
+  std::mt19937 gen(17);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_real_distribution<double> value(-3.0, 3.0);
+  for (int trial = 0; trial < 5000; ++trial) {
+    const double scale = std::ldexp(1.0, static_cast<int>(unit(gen) * 200.0) - 100);
+    const double x1 = value(gen) * scale, x2 = x1 + (0.1 + unit(gen)) * scale;
+    const auto x = array({x1, x2}, "x");
+    const auto y = array({value(gen), value(gen)}, "y");
+    const auto y2 = array({value(gen) / (scale * scale), value(gen) / (scale * scale)}, "y2");
+    const double u = x1 + (x2 - x1) * unit(gen);
+    const double h = x2 - x1;
+    const double a = (x2 - u) / h;
+    const double b = (u - x1) / h;
+    const double plain_nr =
+        ((a * a * a - a) * y2(1) + (b * b * b - b) * y2(2)) * (h * h) / 6.0 + (a * y(1) + b * y(2));
+    ASSERT_EQ(spline(x, y, y2, 2, u), plain_nr) << trial;
+    if (u == x1 || u == x2) continue;  // nodes give the ordinates
+    const double an = (x2 - u) / h;
+    const double bn = 1.0 - an;
+    const double c6 = static_cast<double>(1.0f / 6.0f);
+    const double linear = y(1) * an + y(2) * bn;
+    const double plain_natural = ((an * an * an - an) * y2(1) + (bn * bn * bn - bn) * y2(2)) * c6 * (h * h) + linear;
+    double v = 0.0;
+    interp(u, x, y, y2, v, 2);
+    ASSERT_EQ(v, plain_natural) << trial;
+  }
+}
+
+TEST(Interp, AnAbscissaThatIsNotANumberStops) {
+  const auto x = array({0.0, 0.5, 1.7}, "txi");
+  const auto y = array({1.0, 2.0, -1.0}, "tyi");
+  Array<double> t2("tab2", 3);
+  double v = 7.0;
+  EXPECT_STOP(interp(std::nan(""), x, y, t2, v, 3), 2, "interp: the abscissa x = nan is not a number");
+  EXPECT_EQ(v, 7.0);
 }
 
 TEST(NaturalSpline, BoundsFailures) {

@@ -1,9 +1,11 @@
 // Numerical derivatives of sampled curves, and the printers of extrema and zero lists.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/array.hpp"
 #include "platform/io.hpp"
+#include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/units.hpp"
 #include "toolbox/maths/curves.hpp"
@@ -22,12 +24,12 @@ using platform::write_free;
 // steps) at sample ii + i; each higher order is the central difference of the order below, so
 // dvn(0, nd) = sum over k of (-1)^k binomial(nd, k) y(ii + nd - 2k) / (2h)^nd.
 double deriv(double h, ArrayView<const double> y, int ii, int nd) {
+  if (nd < 1) platform::runtime_stop("deriv: the order nd = " + std::to_string(nd) + " is below 1");
   const int ny = static_cast<int>(y.extent());
   write_free(stdout_unit, ii, nd, "ii+nd,ii-nd", ii + nd, ii - nd);
   write_free(stdout_unit, "size(y) ", ny);
 
   // The table of differences; it starts zero-filled, so a stencil that does not fit gives 0.
-  // An order nd < 1 has no column nd: reading the result stops the run with a bounds failure.
   Array<double, 2> dvn("dvn", Dim{-nd, nd}, nd);
 
   const bool stencil_fits = ii - nd > 1 && ii + nd + 1 <= ny;

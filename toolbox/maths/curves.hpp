@@ -41,16 +41,24 @@ struct zerod_set {
 
 // The nd-th derivative at sample ii by nd repeated central differences over two grid steps;
 // writes its diagnostic records on unit 6. When the stencil ii-nd-1 .. ii+nd+1 does not lie
-// within `y`, the result is 0.
+// within `y`, the result is 0. An order nd < 1 stops the run with a message naming nd.
 double deriv(double h, platform::ArrayView<const double> y, int ii, int nd);
 
-// Minima and maxima of the samples whose abscissae lie between xstart and xend. The second
-// argument is not read.
+// Minima and maxima of the samples whose abscissae lie after xstart and at or before xend: sample
+// k is one when the sign of y(k+1) - y(k) differs from the direction the curve had before it (a
+// zero difference never changes the direction). A range that reaches to or beyond an end of the
+// grid is taken up to that end; the first and last samples are never extrema. A step h that is
+// not positive stops the run with a message naming h. The second argument is not read.
 void find_xtrema(double x0, double unused, double h, platform::ArrayView<const double> y, double xstart, double xend,
                  xtrema_set& minf, xtrema_set& maxf);
 
 // Zeros of the nd-th derivative between xstart and xend, each classified as a maximum or a
-// minimum by the sign of the next derivative.
+// minimum by the sign of the next derivative. The derivative is tabulated on the samples; a change
+// of its sign between two samples is a zero placed by linear interpolation, and a derivative of
+// exactly 0 on a sample, with opposite signs before it and after it (after the run of zeros it
+// starts), is one zero on that sample. A range that reaches to or beyond the last sample is taken
+// up to it. An order nd < 1 or a step h that is not positive stops the run with a message naming
+// it.
 void find_zero_nthderivative(int nd, double x0, double h, platform::ArrayView<const double> y, double xstart,
                              double xend, zerod_set& zerod);
 

@@ -1,5 +1,8 @@
 // Extrema of sampled curves from sign changes of neighbouring differences, and maximum searches
 // on plain arrays.
+#include <charconv>
+#include <string>
+
 #include "platform/array.hpp"
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
@@ -12,6 +15,13 @@ using platform::ArrayView;
 using platform::stdout_unit;
 
 namespace {
+
+// The shortest text that reads back as v.
+std::string shortest(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
 
 void append(xtrema_set& list, double x, double y) {
   const int n = list.n + 1;
@@ -28,23 +38,30 @@ void find_xtrema(double x0, double /*unused*/, double h, ArrayView<const double>
                  xtrema_set& minf, xtrema_set& maxf) {
   minf.n = 0;
   maxf.n = 0;
+  if (!(h > 0.0)) platform::runtime_stop("find_xtrema: the grid step h = " + shortest(h) + " is not positive");
 
   // Locate t, the last sample at or before xstart; x ends as the abscissa of sample t + 1.
-  // x0 > xstart leaves t = 0, and reading sample 0 stops the run. The count stops one past the
-  // samples, so that a step h <= 0 ends in that same bounds failure instead of counting forever.
   const auto ny = static_cast<int>(y.extent());
   double x = x0;
   int t = 0;
-  while (x <= xstart && t <= ny) {
+  while (x <= xstart && t < ny) {
     x = x + h;
     ++t;
   }
+  // A range that starts before the grid starts at its first sample, which has no sample before it
+  // to be an extremum: the walk begins at sample 2.
+  if (t == 0) {
+    t = 1;
+    x = x + h;
+  }
+  // Sample k needs sample k + 1: the walk ends at sample ny - 1 at the latest.
+  if (t + 1 > ny - 1) return;
 
   // Initial direction: rising when the curve goes up after sample t; a flat start counts as falling.
   bool rising = y(t + 1) - y(t) > 0;
 
-  // Walk: sample k at abscissa x, up to xend.
-  for (int k = t + 1; x <= xend; ++k) {
+  // Walk: sample k at abscissa x, up to xend or the last sample but one.
+  for (int k = t + 1; k <= ny - 1 && x <= xend; ++k) {
     const double d = y(k + 1) - y(k);
     if (!rising && d > 0) {
       append(minf, x, y(k));

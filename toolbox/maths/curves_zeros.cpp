@@ -1,5 +1,7 @@
 // Zeros of the nd-th derivative of a sampled curve, and searches among such zeros.
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "platform/array.hpp"
 #include "platform/io.hpp"
@@ -27,27 +29,75 @@ void clear(zerod_set& zerod) {
   zerod.ymin.fill(0.0);
 }
 
+// The shortest text that reads back as v.
+std::string shortest(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
+
+// True when the first non-zero value among dy(i+1..ilast) has the sign opposite to `before`.
+bool opposite_sign_follows(const Array<double>& dy, int i, int ilast, double before) {
+  for (int j = i + 1; j <= ilast; ++j) {
+    if (dy(j) != 0.0) return (dy(j) > 0.0) != (before > 0.0);
+  }
+  return false;
+}
+
+// Appends zero n = zerod.n + 1 at abscissa x with the interpolated curve value yx, the derivatives
+// taken at sample i, and classifies it by the sign of the next derivative.
+void record(zerod_set& zerod, double x, double yx, double h, ArrayView<const double> y, int i, int nd) {
+  const int n = zerod.n + 1;
+  zerod.x(n) = x;
+  zerod.value(n) = deriv(h, y, i, nd);
+  zerod.ddy(n) = deriv(h, y, i, nd + 1);
+  zerod.y(n) = yx;
+  zerod.n = n;
+  if (zerod.ddy(n) < 0.0) {
+    const int m = zerod.nmax + 1;
+    zerod.xmax(m) = zerod.x(n);
+    zerod.ymax(m) = zerod.y(n);
+    zerod.nmax = m;
+  } else {
+    const int m = zerod.nmin + 1;
+    zerod.xmin(m) = zerod.x(n);
+    zerod.ymin(m) = zerod.y(n);
+    zerod.nmin = m;
+  }
+}
+
 }  // namespace
 
-// Method: the nd-th derivative is tabulated on the samples by `deriv`; a strict sign change
-// between samples i - 1 and i marks a zero, placed by linear interpolation of the two derivative
-// values, and classified by the sign of the (nd+1)-th derivative at sample i (negative: maximum).
+// Method: the nd-th derivative is tabulated on the samples by `deriv`; a strict change of its sign
+// between samples i - 1 and i (the signs compared, not their product, which can underflow) marks
+// a zero, placed by linear interpolation of the two derivative values, and classified by the sign
+// of the (nd+1)-th derivative at sample i (negative: maximum). A derivative of exactly 0 at sample
+// i after a non-zero one at sample i - 1 is a zero on sample i when the next non-zero value has the
+// other sign: a run of zeros counts once, at its first sample.
 //
-// Two cases the walk leaves open are settled here:
+// Cases the walk leaves open are settled here:
 // - No sample from 2 on lies at or before xstart (xstart < x0 + h): the search starts at sample 2,
 //   the first one differentiated. When x0 > xend no sample is differentiated and the list stays
 //   empty.
+// - xend at or beyond the last sample: the tabulation ends with the last sample, and so does the
+//   search.
 // - xstart off the grid: the running abscissa that bounds the search starts at xstart, but each
 //   zero is placed with the grid abscissa of sample i (accumulated from x0), so that it does not
 //   move by the offset of xstart. With xstart on the grid both abscissae are the same.
 void find_zero_nthderivative(int nd, double x0, double h, ArrayView<const double> y, double xstart, double xend,
                              zerod_set& zerod) {
-  Array<double> dy("dy", y.extent());
+  if (nd < 1)
+    platform::runtime_stop("find_zero_nthderivative: the order nd = " + std::to_string(nd) + " is below 1");
+  if (!(h > 0.0))
+    platform::runtime_stop("find_zero_nthderivative: the grid step h = " + shortest(h) + " is not positive");
   clear(zerod);
+  const int ny = static_cast<int>(y.extent());
+  if (ny < 2) return;
+  Array<double> dy("dy", ny);
   dy(1) = 0.0;
 
-  // First pass: tabulate the derivative from sample 2 on, up to the first sample beyond xend;
-  // istart is the last sample at or before xstart, xgrid_start its abscissa.
+  // First pass: tabulate the derivative from sample 2 on, up to the first sample beyond xend or the
+  // last sample (ilast); istart is the last sample at or before xstart, xgrid_start its abscissa.
   int istart = 0;
   double xgrid_start = 0.0;
   if (!(x0 <= xend)) return;
@@ -63,7 +113,8 @@ void find_zero_nthderivative(int nd, double x0, double h, ArrayView<const double
       istart = i;
       xgrid_start = x;
     }
-  } while (x <= xend);
+  } while (x <= xend && i < ny);
+  const int ilast = i;
 
   // Second pass: look for sign changes from istart on. x bounds the pass; xi is the grid
   // abscissa of sample i.
@@ -77,29 +128,18 @@ void find_zero_nthderivative(int nd, double x0, double h, ArrayView<const double
   }
   const double xlast = xend - static_cast<double>(nd) * h;
   i = istart;
-  while (xstart <= x && x <= xlast) {
-    if (dy(i) * dy(i - 1) < 0.0) {
+  while (xstart <= x && x <= xlast && i <= ilast) {
+    const double before = dy(i - 1);
+    const double now = dy(i);
+    if ((before < 0.0 && now > 0.0) || (before > 0.0 && now < 0.0)) {
       // A zero between samples i - 1 and i.
-      const int n = zerod.n + 1;
-      const double a = (dy(i) - dy(i - 1)) / h;
-      zerod.x(n) = -((dy(i) - xi * a) / a);
-      zerod.value(n) = deriv(h, y, i, nd);
-      zerod.ddy(n) = deriv(h, y, i, nd + 1);
+      const double a = (now - before) / h;
       const double s = (y(i) - y(i - 1)) / h;
-      zerod.y(n) = zerod.x(n) * s + (y(i) - xi * s);
-      zerod.n = n;
-      // Classification by the next derivative.
-      if (zerod.ddy(n) < 0.0) {
-        const int m = zerod.nmax + 1;
-        zerod.xmax(m) = zerod.x(n);
-        zerod.ymax(m) = zerod.y(n);
-        zerod.nmax = m;
-      } else {
-        const int m = zerod.nmin + 1;
-        zerod.xmin(m) = zerod.x(n);
-        zerod.ymin(m) = zerod.y(n);
-        zerod.nmin = m;
-      }
+      const double xzero = -((now - xi * a) / a);
+      record(zerod, xzero, xzero * s + (y(i) - xi * s), h, y, i, nd);
+    } else if (now == 0.0 && before != 0.0 && opposite_sign_follows(dy, i, ilast, before)) {
+      // A zero on sample i.
+      record(zerod, xi, y(i), h, y, i, nd);
     }
     x = x + h;
     xi = xi + h;

@@ -21,6 +21,54 @@ namespace {
 
 constexpr double pi = 3.141592653589793;
 
+// The largest magnitudes for which squares and products of three terms neither overflow nor lose
+// precision to underflow; outside them the terms are first scaled by a power of two (exact).
+constexpr double safe_big = 0x1p450;
+constexpr double safe_small = 0x1p-450;
+
+double max_abs(double x, double y, double z) { return std::max({std::abs(x), std::abs(y), std::abs(z)}); }
+
+bool safe(double big) { return big <= safe_big && big >= safe_small; }
+
+// sqrt((x² + y²) + z²). Within the safe range it is computed as written; otherwise on the terms
+// scaled by 2^-e, e the exponent of the largest one, and the root scaled back, so that a length
+// that a double holds comes out finite and right (the same as the plain formula wherever that one
+// neither overflows nor underflows).
+double length3(double x, double y, double z) {
+  const double big = max_abs(x, y, z);
+  if (safe(big) || big == 0.0 || !std::isfinite(big)) return std::sqrt((x * x + y * y) + z * z);
+  const int e = std::ilogb(big);
+  const double xs = std::scalbn(x, -e);
+  const double ys = std::scalbn(y, -e);
+  const double zs = std::scalbn(z, -e);
+  return std::scalbn(std::sqrt((xs * xs + ys * ys) + zs * zs), e);
+}
+
+// A 3-vector scaled by a power of two so that its largest component has magnitude in [1, 2)
+// (exact; directions and angles do not change). A zero or non-finite vector is left as it is.
+struct Direction {
+  double x, y, z;
+};
+
+Direction direction(double x, double y, double z) {
+  const double big = max_abs(x, y, z);
+  if (big == 0.0 || !std::isfinite(big)) return {x, y, z};
+  const int e = std::ilogb(big);
+  return {std::scalbn(x, -e), std::scalbn(y, -e), std::scalbn(z, -e)};
+}
+
+Direction cross(const Direction& u, const Direction& v) {
+  return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+}
+
+double dot(const Direction& u, const Direction& v) { return u.x * v.x + u.y * v.y + u.z * v.z; }
+
+bool is_zero(const Direction& u) { return u.x == 0.0 && u.y == 0.0 && u.z == 0.0; }
+
+// An angle in degrees reduced exactly into (-360, 360), then turned into radians as
+// (2·angle)·π / 360 or π·angle / 180.
+double reduced(double degrees) { return std::fmod(degrees, 360.0); }
+
 // Rotation about a named coordinate axis ('X', 'Y' or 'Z'), the right-handed active rotation.
 struct AxisRotation {
   char axis;
@@ -57,7 +105,7 @@ AxisRotation axis_rotation(std::string_view routine, bool verbose, int unit, std
   if (axis != 'X' && axis != 'Y' && axis != 'Z')
     platform::runtime_stop(std::string(routine) + ": the axis '" + std::string(1, letter) + "' is not X, Y or Z");
   if (verbose) platform::write_fmt(unit, R"(("Rotation around ",a1, " axis by ",3(f5.1,"°   ")))", letter, angle);
-  const double theta = pi * angle / 180.0;
+  const double theta = pi * reduced(angle) / 180.0;
   return {axis, std::cos(theta), std::sin(theta)};
 }
 
@@ -77,7 +125,7 @@ void rotationaxisgen(bool verbose, int unit, double ux_in, double uy_in, double 
   const double uy = uy_in / length;
   const double uz = uz_in / length;
   if (verbose) platform::write_fmt(unit, R"(("Rotation by ",1(f5.1,"°   ")))", angle);
-  const double theta = (2.0 * angle) * pi / 360.0;
+  const double theta = (2.0 * reduced(angle)) * pi / 360.0;
   const double c = std::cos(theta);
   const double s = std::sin(theta);
   const double k = 1.0 - c;
@@ -114,9 +162,9 @@ void rotation3d(bool verbose, int unit, double a, double b, double c, int i1, in
                 ArrayView<double> y, ArrayView<double> z) {
   if (verbose)
     platform::write_fmt(unit, R"(("Rotation of atoms ",i5," - ",i5," by ",3(f6.1,"°   ")))", i1, i2, a, b, c);
-  const double ra = (2.0 * a) * pi / 360.0;
-  const double rb = (2.0 * b) * pi / 360.0;
-  const double rc = (2.0 * c) * pi / 360.0;
+  const double ra = (2.0 * reduced(a)) * pi / 360.0;
+  const double rb = (2.0 * reduced(b)) * pi / 360.0;
+  const double rc = (2.0 * reduced(c)) * pi / 360.0;
   const double ca = std::cos(ra);
   const double sa = std::sin(ra);
   const double cb = std::cos(rb);
@@ -205,17 +253,37 @@ void applytmat2xyz(ArrayView<const double, 2> ts, ArrayView<const double> dx, Ar
   }
 }
 
+// Within the safe range the distance is computed as written. Otherwise the normal (a, b, c) is
+// scaled by 2^-e (e the exponent of its largest component), which leaves the distance unchanged,
+// and the point and d / 2^e by a further 2^-k, which scales the distance by 2^-k; the quotient is
+// scaled back by 2^k.
 double distpt2plan(double a, double b, double c, double d, double x, double y, double z) {
-  return (a * x + b * y + c * z + d) / std::sqrt(a * a + b * b + c * c);
+  const double nbig = max_abs(a, b, c);
+  const double pbig = std::max(max_abs(x, y, z), std::abs(d));
+  const bool plain =
+      (safe(nbig) && (safe(pbig) || pbig == 0.0)) || nbig == 0.0 || !std::isfinite(nbig) || !std::isfinite(pbig);
+  if (plain) return (a * x + b * y + c * z + d) / std::sqrt(a * a + b * b + c * c);
+  const int e = std::ilogb(nbig);
+  const double as = std::scalbn(a, -e);
+  const double bs = std::scalbn(b, -e);
+  const double cs = std::scalbn(c, -e);
+  const double xyz = max_abs(x, y, z);
+  if (xyz == 0.0 && d == 0.0) return 0.0 / std::sqrt(as * as + bs * bs + cs * cs);
+  const int kp = xyz == 0.0 ? std::ilogb(d) - e : std::ilogb(xyz);
+  const int k = d == 0.0 ? kp : std::max(kp, std::ilogb(d) - e);
+  const double num =
+      as * std::scalbn(x, -k) + bs * std::scalbn(y, -k) + cs * std::scalbn(z, -k) + std::scalbn(d, -e - k);
+  return std::scalbn(num / std::sqrt(as * as + bs * bs + cs * cs), k);
 }
 
+// The two signed distances are compared by their signs, not by their product, which can underflow
+// to 0 or overflow.
 bool i_oppose_ref_planm(double a, double b, double c, double d, double x1, double y1, double z1, double x2,
                         double y2, double z2) {
   constexpr double near_plane = 0.2;
-  const double length = std::sqrt(a * a + b * b + c * c);
-  const double d1 = (a * x1 + b * y1 + c * z1 + d) / length;
-  const double d2 = (a * x2 + b * y2 + c * z2 + d) / length;
-  if (d2 * d1 <= 0.0) return true;
+  const double d1 = distpt2plan(a, b, c, d, x1, y1, z1);
+  const double d2 = distpt2plan(a, b, c, d, x2, y2, z2);
+  if ((d1 <= 0.0 && d2 >= 0.0) || (d1 >= 0.0 && d2 <= 0.0)) return true;
   return std::abs(d1) < near_plane;
 }
 
@@ -270,11 +338,11 @@ void recherche_planmoyenm(ArrayView<const double> xloc, ArrayView<const double> 
   d = ((-(a * xm)) - b * ym) - c * zm;
 }
 
-double modulev(double x, double y, double z) { return std::sqrt((x * x + y * y) + z * z); }
+double modulev(double x, double y, double z) { return length3(x, y, z); }
 
 double vnorm(ArrayView<const double> vs) {
   const auto v = vs.reshaped("v", 3);
-  return std::sqrt(v(1) * v(1) + v(2) * v(2) + v(3) * v(3));
+  return length3(v(1), v(2), v(3));
 }
 
 void pvec(ArrayView<const double> us, ArrayView<const double> vs, ArrayView<double> ws) {
@@ -297,17 +365,21 @@ double pscal(ArrayView<const double> us, ArrayView<const double> vs) {
 
 namespace {
 
-// arccos in degrees of a cosine that rounding may have pushed beyond [-1, 1].
-double acos_degrees(double cosphi) {
-  if (cosphi > 1.0) return 0.0;
-  return std::acos(std::max(cosphi, -1.0)) * 180.0 / pi;
-}
+// Radians to degrees, multiplied by 180 first.
+double degrees(double radians) { return radians * 180.0 / pi; }
 
 }  // namespace
 
-double anglev(ArrayView<const double> u, ArrayView<const double> v) {
-  const double cosphi = pscal(u, v) / (vnorm(v) * vnorm(u));
-  return acos_degrees(cosphi);
+// Method: atan2(|u x v|, u . v) on u and v scaled to directions by powers of two, accurate near 0
+// and 180 degrees as well (an arccos of the cosine is not). A zero vector has no angle: NaN.
+double anglev(ArrayView<const double> us, ArrayView<const double> vs) {
+  const auto u = us.reshaped("u", 3);
+  const auto v = vs.reshaped("v", 3);
+  const Direction du = direction(u(1), u(2), u(3));
+  const Direction dv = direction(v(1), v(2), v(3));
+  if (is_zero(du) || is_zero(dv)) return std::nan("");
+  const Direction w = cross(du, dv);
+  return degrees(std::atan2(length3(w.x, w.y, w.z), dot(du, dv)));
 }
 
 double angle(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z, int i, int j, int k) {
@@ -325,39 +397,32 @@ double angle(ArrayView<const double> x, ArrayView<const double> y, ArrayView<con
 }
 
 // Method: the angle between the normals m = b1 x b2 and p = b2 x b3 of the planes i-j-k and
-// j-k-l, its sense from the sign of b1 . (b2 x b3).
+// j-k-l, atan2(|b2|·(b1 . p), m . p), on bond vectors scaled to directions by powers of two (which
+// scales both arguments alike). Three collinear atoms have no dihedral angle: NaN.
 double diedre(ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z, int i, int j, int k,
               int l) {
-  // Bond vectors.
-  double b1_data[3] = {};
-  const ArrayView<double> b1("b1", b1_data, 3);
-  double b2_data[3] = {};
-  const ArrayView<double> b2("b2", b2_data, 3);
-  double b3_data[3] = {};
-  const ArrayView<double> b3("b3", b3_data, 3);
-  b1(1) = x(j) - x(i);
-  b1(2) = y(j) - y(i);
-  b1(3) = z(j) - z(i);
-  b2(1) = x(k) - x(j);
-  b2(2) = y(k) - y(j);
-  b2(3) = z(k) - z(j);
-  b3(1) = x(l) - x(k);
-  b3(2) = y(l) - y(k);
-  b3(3) = z(l) - z(k);
+  // Bond vectors, from atom `from` to atom `to` (x, y, z read in that order).
+  const auto bond = [&](int from, int to) {
+    const double dx = x(to) - x(from);
+    const double dy = y(to) - y(from);
+    const double dz = z(to) - z(from);
+    return direction(dx, dy, dz);
+  };
+  const Direction b1 = bond(i, j);
+  const Direction b2 = bond(j, k);
+  const Direction b3 = bond(k, l);
 
   // Normals of the two planes.
-  double m_data[3] = {};
-  const ArrayView<double> m("m", m_data, 3);
-  double p_data[3] = {};
-  const ArrayView<double> p("p", p_data, 3);
-  pvec(b1, b2, m);
-  pvec(b2, b3, p);
+  const Direction m = cross(b1, b2);
+  const Direction p = cross(b2, b3);
+  if (is_zero(m) || is_zero(p)) return std::nan("");
 
-  // Cosine and sine terms, then the angle in [0, 360).
-  const double cosphi = pscal(m, p) / (vnorm(p) * vnorm(m));
-  const double sine = vnorm(b2) * pscal(b1, p) / (vnorm(p) * vnorm(m));
-  const double phi = acos_degrees(cosphi);
-  return sine < 0.0 ? 360.0 - phi : phi;
+  // The angle in (-180, 180], then in [0, 360): a negative angle that rounds to -0 or whose sum
+  // with 360 rounds to 360 is 0.
+  const double phi = degrees(std::atan2(length3(b2.x, b2.y, b2.z) * dot(b1, p), dot(m, p)));
+  if (!(phi < 0.0)) return phi + 0.0;
+  const double turned = 360.0 + phi;
+  return turned < 360.0 ? turned : 0.0;
 }
 
 }  // namespace toolbox_maths

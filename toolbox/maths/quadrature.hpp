@@ -1,6 +1,10 @@
 // Closed-form operations: the trapezoid rule on equally spaced samples, the Euclidean norm,
 // Gaussian and Lorentzian peak shapes, volumes of five solids, and the greatest common divisor by
 // Euclid's algorithm.
+// The trapezoid rules, the norm, the Lorentzian and the volumes are right across the range of
+// doubles: products are formed on mantissas with the exponents added apart, and sums and squares
+// that would overflow or underflow are formed again on terms scaled by powers of two (exact); where
+// the plain formulas neither overflow nor underflow, the results are theirs to the bit.
 #pragma once
 
 #include "platform/array.hpp"

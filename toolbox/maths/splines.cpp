@@ -2,8 +2,13 @@
 // algorithm.
 #include "toolbox/maths/splines.hpp"
 
+#include <charconv>
+#include <cmath>
+#include <string>
+
 #include "platform/array.hpp"
 #include "platform/io.hpp"
+#include "platform/stop.hpp"
 #include "platform/units.hpp"
 
 namespace toolbox_maths {
@@ -18,6 +23,45 @@ constexpr double c6 = static_cast<double>(1.0f / 6.0f);
 
 // A natural end is asked for by a slope above this.
 constexpr double natural_slope = 9.9e29;
+
+// A finite double as m·2^e with 0.5 <= |m| < 1 (m = 0, e = 0 for 0). A product formed on the
+// mantissas and scaled by the sum of the exponents at the end rounds as the plain product does
+// wherever that one neither overflows nor underflows, and is right where it does: the curvature
+// terms below multiply by h² an interval width h that may be near the ends of the doubles.
+struct Split {
+  double m;
+  int e;
+};
+
+Split split(double x) {
+  int e = 0;
+  const double m = std::frexp(x, &e);
+  return {m, e};
+}
+
+// t·(h·h) / 6, the evaluator of buildspline's spline.
+double curvature_nr(double t, double h) {
+  if (!std::isfinite(t) || !std::isfinite(h)) return t * (h * h) / 6.0;
+  const Split ts = split(t);
+  const Split hs = split(h);
+  return std::scalbn(ts.m * (hs.m * hs.m) / 6.0, ts.e + 2 * hs.e);
+}
+
+// (t·c6)·(h·h), the evaluator of the natural spline.
+double curvature_natural(double t, double h) {
+  if (!std::isfinite(t) || !std::isfinite(h)) return t * c6 * (h * h);
+  const Split ts = split(t);
+  const Split cs = split(c6);
+  const Split hs = split(h);
+  return std::scalbn(ts.m * cs.m * (hs.m * hs.m), ts.e + cs.e + 2 * hs.e);
+}
+
+// The shortest text that reads back as v.
+std::string shortest(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
 
 }  // namespace
 
@@ -175,7 +219,7 @@ double spline(ArrayView<const double> xa, ArrayView<const double> ya, ArrayView<
   if (h == 0.0) platform::write_free(platform::stdout_unit, "bad xa input in spline");
   const double a = (xa(khi) - x) / h;
   const double b = (x - xa(klo)) / h;
-  return ((a * a * a - a) * y2a(klo) + (b * b * b - b) * y2a(khi)) * (h * h) / 6.0 + (a * ya(klo) + b * ya(khi));
+  return curvature_nr((a * a * a - a) * y2a(klo) + (b * b * b - b) * y2a(khi), h) + (a * ya(klo) + b * ya(khi));
 }
 
 // Method: the natural cubic spline; the tridiagonal system for the second derivatives, with
@@ -224,6 +268,7 @@ void spli(int n, ArrayView<const double> valx, ArrayView<const double> valy, Arr
 // Evaluation of the natural spline: linear search for the interval, then the cubic.
 void interp(double x, ArrayView<const double> txi, ArrayView<const double> tyi, ArrayView<const double> tab2,
             double& y, int n) {
+  if (std::isnan(x)) platform::runtime_stop("interp: the abscissa x = " + shortest(x) + " is not a number");
   if (x <= txi(1)) {
     y = tyi(1);
     return;
@@ -246,7 +291,7 @@ void interp(double x, ArrayView<const double> txi, ArrayView<const double> tyi, 
   const double a = (txi(k) - x) / h;
   const double b = 1.0 - a;
   y = tyi(k - 1) * a + tyi(k) * b;
-  y = ((a * a * a - a) * tab2(k - 1) + (b * b * b - b) * tab2(k)) * c6 * (h * h) + y;
+  y = curvature_natural((a * a * a - a) * tab2(k - 1) + (b * b * b - b) * tab2(k), h) + y;
 }
 
 }  // namespace toolbox_maths

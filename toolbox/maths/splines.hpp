@@ -6,6 +6,9 @@
 // With the second derivatives y2, between points k-1 and k (h = x(k) - x(k-1),
 // A = (x(k) - u) / h, B = (u - x(k-1)) / h) the spline is
 //   A·y(k-1) + B·y(k) + ((A³ - A)·y2(k-1) + (B³ - B)·y2(k))·h² / 6.
+// The evaluators form the product with h² on mantissas, the exponents added apart, so abscissae
+// far apart (h² beyond the doubles) give the spline's value; where the plain product neither
+// overflows nor underflows the result is the plain formula's to the bit.
 #pragma once
 
 #include "platform/array.hpp"
@@ -34,6 +37,7 @@ double spline(platform::ArrayView<const double> xa, platform::ArrayView<const do
 void spli(int n, platform::ArrayView<const double> valx, platform::ArrayView<const double> valy,
           platform::ArrayView<double> taby2);
 // y = the natural spline at x: tyi(1) at or left of txi(1), 0 right of txi(n), tyi(k) on node k.
+// An x that is not a number stops the run with a message naming it.
 void interp(double x, platform::ArrayView<const double> txi, platform::ArrayView<const double> tyi,
             platform::ArrayView<const double> tab2, double& y, int n);
 
