@@ -60,7 +60,7 @@ images, the minimum image or whole edges):
 
 def installed_headers():
     """The installed headers, as paths relative to ROOT, in the order of SECTIONS."""
-    cmake = (ROOT / "CMakeLists.txt").read_text()
+    cmake = (ROOT / "CMakeLists.txt").read_text(encoding="utf-8")
     headers = []
     for m in re.finditer(r"install\(\s*DIRECTORY\s+(\S+)([^)]*)\)", cmake):
         folder, rest = m.group(1), m.group(2)
@@ -169,16 +169,6 @@ def drop_templates(tokens):
         out.append(tokens[i])
         i += 1
     return out
-
-
-class Header:
-    def __init__(self):
-        self.types, self.routines, self.data = [], [], []
-
-    @staticmethod
-    def add(items, item):
-        if item not in items:
-            items.append(item)
 
 
 def name_before_paren(stmt):
@@ -399,7 +389,7 @@ def generate():
             title = SECTIONS.get(folder, folder)
             out.append(f"\n## {title} (`{folder}/`)\n\n")
             out.append("| header | what it holds | namespace | types and routines |\n|---|---|---|---|\n")
-        text = (ROOT / header).read_text()
+        text = (ROOT / header).read_text(encoding="utf-8")
         comment = leading_comment(text)
         namespace, items, routines = row_items(parse(text))
         name = header.rsplit("/", 1)[1]
@@ -419,7 +409,8 @@ def generate():
 def main(argv):
     made = generate()
     if argv[1:] == ["--check"]:
-        committed = OUTPUT.read_text() if OUTPUT.exists() else ""
+        sys.stdout.reconfigure(errors="replace")
+        committed = OUTPUT.read_text(encoding="utf-8") if OUTPUT.exists() else ""
         if committed != made:
             sys.stdout.writelines(
                 difflib.unified_diff(
@@ -433,7 +424,7 @@ def main(argv):
     if argv[1:]:
         print(__doc__.split("\n\n")[1])
         return 2
-    OUTPUT.write_text(made)
+    OUTPUT.write_text(made, encoding="utf-8")
     return 0
 
 
