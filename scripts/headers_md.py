@@ -31,8 +31,10 @@ SECTIONS = {
     "toolbox/molecules/electronic": "Electronic-structure files",
 }
 
-# A sentence of a leading comment that says whether distances take periodic images.
+# A sentence of a leading comment that says whether distances take periodic images, and the
+# words of a routine's own comment that say it does.
 PERIODIC = re.compile(r"periodic images?|minimum.image|by whole edges", re.IGNORECASE)
+IMAGES = re.compile(r"periodic image|minimum.image|whole edges|\bwrap", re.IGNORECASE)
 
 HEAD = """\
 # Public headers
@@ -51,7 +53,8 @@ PERIODIC_HEAD = """\
 
 Which routines take periodic images and which do not, in the words of the leading comment of
 every header that speaks of them (its first sentence, and each sentence that names periodic
-images, the minimum image or whole edges):
+images, the minimum image or whole edges). The routines are those whose own comment speaks of
+periodic or minimum images, wrapping or whole edges, or all of the header's where none does.
 
 | header | what its comment says | routines |
 |---|---|---|
@@ -123,6 +126,28 @@ def sentences(comment):
     flat = " ".join(line.strip() for line in comment)
     flat = re.sub(r"\s+", " ", flat).strip()
     return [s for s in re.split(r"(?<=\.)\s+(?=[A-Z(])", flat) if s]
+
+
+def own_comments(text, names):
+    """The routines among `names` whose own comment (the // lines just above their first
+    declaration, template and requires lines between them passed over) speaks of images."""
+    lines = text.splitlines()
+    chosen = []
+    for full in names:
+        name = full.split("::")[-1]
+        for k, line in enumerate(lines):
+            if line.lstrip().startswith("//") or not re.search(r"\b" + re.escape(name) + r"\s*\(", line):
+                continue
+            above, j = [], k - 1
+            while j >= 0 and re.match(r"\s*(template\b|requires\b)", lines[j]):
+                j -= 1
+            while j >= 0 and lines[j].lstrip().startswith("//"):
+                above.append(lines[j])
+                j -= 1
+            if IMAGES.search(" ".join(above)):
+                chosen.append(full)
+            break
+    return chosen
 
 
 def strip_code(text):
@@ -399,7 +424,8 @@ def generate():
         said = [s for s in every[1:] if PERIODIC.search(s)]
         if said or every and PERIODIC.search(every[0]):
             said = [every[0]] + said
-            notes.append(f"| `{header}` | {cell(' '.join(said))} | {cell(code_list(routines))} |\n")
+            taking = own_comments(text, routines) or routines
+            notes.append(f"| `{header}` | {cell(' '.join(said))} | {cell(code_list(taking))} |\n")
     if notes:
         out.append("\n" + PERIODIC_HEAD)
         out.extend(notes)
