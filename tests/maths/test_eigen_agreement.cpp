@@ -283,6 +283,32 @@ TEST(EigenAgreement, EveryScaleOfTheWholeRangeGivesTheScaledSpectrum) {
   }
 }
 
+TEST(EigenAgreement, RepeatedEigenvaluesOfOrder10NearTheEndsOfTheRange) {
+  // 40 matrices of order 10 whose eigenvalues are integers from -3 to 3, so most of them
+  // repeated, at the scales where squares of the elements overflow or underflow
+  std::mt19937 gen(510);
+  std::uniform_int_distribution<int> value(-3, 3);
+  for (int m = 0; m < 40; ++m) {
+    std::vector<double> spectrum(10);
+    for (double& v : spectrum) v = value(gen);
+    const Matrix a = with_spectrum(spectrum, gen);
+    std::sort(spectrum.begin(), spectrum.end());
+    for (int k : {-998, -510, 510, 998}) {
+      const double s = std::ldexp(1.0, k);
+      const Matrix b = scaled(a, s);
+      for (const Eigen& r : {by_hdiag(b), by_calljacobi(b), by_givens(b), by_ewevge(b)}) {
+        const Eigen u = unscaled(r, s);
+        check_properties(a, u, 1e-10);
+        for (int l = 0; l < 10; ++l)
+          EXPECT_NEAR(u.values[l], spectrum[l], 1e-10) << u.solver << " (2^" << k << ") matrix " << m;
+      }
+      const std::vector<double> scf = jacscf_values(b);
+      for (int l = 0; l < 10; ++l)
+        EXPECT_NEAR(scf[l] / s, spectrum[l], 1e-10) << "jacscf at 2^" << k << " matrix " << m;
+    }
+  }
+}
+
 TEST(EigenAgreement, TheMatrixOfOnesAt1e154) {
   // Its eigenvalues are exactly 0 and 2·t for the stored t = 1e154 (whose square overflows)
   for (double t : {1e154, -1e154, 1e300, 1e-300}) {
