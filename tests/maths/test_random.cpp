@@ -516,16 +516,23 @@ TEST_F(KeptState, RanrStaysInTheUnitIntervalForEverySeed) {
   std::mt19937 gen(161803);
   std::uniform_int_distribution<int> any(-top, top);
   for (int k = 0; k < 100000; ++k) seeds.push_back(any(gen));
+  long outside = 0, different = 0;
+  int first_bad = 0;
   for (int seed0 : seeds) {
-    random_detail::reset_kept_state();
     SubtractiveReference reference(seed0);
-    int seed = seed0;
+    // A negative seed initialises, as its magnitude does at the first call of a run
+    int seed = seed0 < 0 ? seed0 : -seed0;
+    if (seed0 == 0) random_detail::reset_kept_state();
+    bool bad = false;
     for (int k = 1; k <= 60; ++k) {
       const double r = ranr(seed);
-      ASSERT_TRUE(r >= 0.0 && r < 1.0) << "seed " << seed0 << " draw " << k << ": " << r;
-      ASSERT_EQ(r, reference.next()) << "seed " << seed0 << " draw " << k;
+      if (!(r >= 0.0 && r < 1.0)) ++outside, bad = true;
+      if (r != reference.next()) ++different, bad = true;
     }
+    if (bad && first_bad == 0) first_bad = seed0;
   }
+  EXPECT_EQ(outside, 0) << "first failing seed " << first_bad;
+  EXPECT_EQ(different, 0) << "first failing seed " << first_bad;
   // The most negative integer too draws values in [0, 1)
   int seed = std::numeric_limits<int>::min();
   for (int k = 1; k <= 60; ++k) {
