@@ -243,6 +243,158 @@ TEST(EigenAgreement, EveryScaleGivesTheEigenpairsOfTheUnitScale) {
   }
 }
 
+// Powers of two across the whole range of doubles, around the ends where squares of the elements
+// overflow or underflow (2^±511) and where the elements themselves near the ends of the range.
+// (A power of two scales exactly, so the eigenvalues of s·A are exactly s times those of A.)
+const int scale_exponents[] = {-1000, -998, -990, -980, -900, -700, -600, -512, -511, -510, -400,
+                               -300,  -257, -256, -255, -100, 0,    100,  255,  256,  257,  300,
+                               400,   510,  511,  512,  600,  700,  900,  980,  990,  998,  1000};
+
+TEST(EigenAgreement, EveryScaleOfTheWholeRangeGivesTheScaledSpectrum) {
+  // Spectra with repeated eigenvalues, built as Q diag(values) Q^T, as the reference; and the
+  // matrix of ones, whose eigenvalues 0 and 2 are exact
+  std::mt19937 gen(23);
+  struct Case {
+    Matrix a;
+    std::vector<double> spectrum;
+  };
+  std::vector<Case> cases = {{Matrix{{1.0, 1.0}, {1.0, 1.0}}, {0.0, 2.0}}};
+  for (const std::vector<double>& spectrum :
+       {std::vector<double>{-3.0, 1.0, 1.0, 2.0}, std::vector<double>{1.0, 2.0, 3.0, 4.0, 5.0},
+        std::vector<double>{0.5, 0.5, 0.5, -2.0, 4.0, 4.0, 1.0, 1.0, -0.25, 3.0}})
+    cases.push_back({with_spectrum(spectrum, gen), spectrum});
+  for (Case& c : cases) std::sort(c.spectrum.begin(), c.spectrum.end());
+
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.a.size());
+    for (int k : scale_exponents) {
+      const double s = std::ldexp(1.0, k);
+      const Matrix b = scaled(c.a, s);
+      for (const Eigen& r : {by_hdiag(b), by_calljacobi(b), by_givens(b), by_ewevge(b)}) {
+        const Eigen u = unscaled(r, s);
+        check_properties(c.a, u, 1e-10);
+        for (int l = 0; l < n; ++l)
+          EXPECT_NEAR(u.values[l], c.spectrum[l], 1e-10) << u.solver << " (2^" << k << ") value " << l + 1;
+      }
+      const std::vector<double> scf = jacscf_values(b);
+      for (int l = 0; l < n; ++l)
+        EXPECT_NEAR(scf[l] / s, c.spectrum[l], 1e-10) << "jacscf at 2^" << k << " value " << l + 1;
+    }
+  }
+}
+
+TEST(EigenAgreement, RepeatedEigenvaluesOfOrder10NearTheEndsOfTheRange) {
+  // 40 matrices of order 10 whose eigenvalues are integers from -3 to 3, so most of them
+  // repeated, at the scales where squares of the elements overflow or underflow
+  std::mt19937 gen(510);
+  std::uniform_int_distribution<int> value(-3, 3);
+  for (int m = 0; m < 40; ++m) {
+    std::vector<double> spectrum(10);
+    for (double& v : spectrum) v = value(gen);
+    const Matrix a = with_spectrum(spectrum, gen);
+    std::sort(spectrum.begin(), spectrum.end());
+    for (int k : {-998, -510, 510, 998}) {
+      const double s = std::ldexp(1.0, k);
+      const Matrix b = scaled(a, s);
+      for (const Eigen& r : {by_hdiag(b), by_calljacobi(b), by_givens(b), by_ewevge(b)}) {
+        const Eigen u = unscaled(r, s);
+        check_properties(a, u, 1e-10);
+        for (int l = 0; l < 10; ++l)
+          EXPECT_NEAR(u.values[l], spectrum[l], 1e-10) << u.solver << " (2^" << k << ") matrix " << m;
+      }
+      const std::vector<double> scf = jacscf_values(b);
+      for (int l = 0; l < 10; ++l)
+        EXPECT_NEAR(scf[l] / s, spectrum[l], 1e-10) << "jacscf at 2^" << k << " matrix " << m;
+    }
+  }
+}
+
+TEST(EigenAgreement, TheMatrixOfOnesAt1e154) {
+  // Its eigenvalues are exactly 0 and 2·t for the stored t = 1e154 (whose square overflows)
+  for (double t : {1e154, -1e154, 1e300, 1e-300}) {
+    const Matrix a = {{t, t}, {t, t}};
+    const double big = 2.0 * std::fabs(t);
+    for (const Eigen& r : {by_hdiag(a), by_calljacobi(a), by_givens(a), by_ewevge(a)}) {
+      const double expected[] = {t < 0.0 ? -big : 0.0, t < 0.0 ? 0.0 : big};
+      for (int l = 0; l < 2; ++l)
+        EXPECT_NEAR(r.values[l], expected[l], 1e-10 * big) << r.solver << " at " << t << " value " << l + 1;
+    }
+  }
+}
+
+TEST(EigenAgreement, ADiagonalDifferenceFarBelowTheOffDiagonalElement) {
+  // A rotation's tangent from 2·a_ij / (a_jj - a_ii) = 2e200: its square overflows. The
+  // eigenvalues are -1 and 1 to within 1e-200
+  for (const Matrix& a : {Matrix{{0.0, 1.0}, {1.0, 1e-200}}, Matrix{{1e-300, -1.0}, {-1.0, 0.0}},
+                          Matrix{{0.0, 1.0, 0.0}, {1.0, 1e-200, 0.0}, {0.0, 0.0, 0.5}}}) {
+    const int n = static_cast<int>(a.size());
+    for (const Eigen& r : {by_hdiag(a), by_calljacobi(a), by_givens(a), by_ewevge(a)}) {
+      check_properties(a, r, 1e-12);
+      EXPECT_NEAR(r.values[0], -1.0, 1e-15) << r.solver << ", n = " << n;
+      EXPECT_NEAR(r.values[n - 1], 1.0, 1e-15) << r.solver << ", n = " << n;
+    }
+  }
+}
+
+TEST(EigenAgreement, GeneralisedProblemsAtEveryScaleOfBothMatrices) {
+  // s·A x = lambda t·B x has the eigenvalues (s/t) times those of A x = lambda B x, and the
+  // vectors x/sqrt(t) (x^T B x = 1); A of order 16 with repeated eigenvalues, B diagonal
+  std::mt19937 gen(1023);
+  const std::vector<double> spectrum = {-1.0, 2.0, 2.0, 3.0,  0.5,  0.5,  0.5, -4.0,
+                                        1.0,  1.0, 6.0, -2.0, -2.0, 0.25, 8.0, 3.5};
+  const Matrix a = with_spectrum(spectrum, gen);
+  const int n = static_cast<int>(spectrum.size());
+  std::vector<double> bdiag(n, 1.0);
+  const auto solve = [&](double s, double t, std::vector<double>& d, Matrix& x) {
+    Array<double, 2> am("a", n, n);
+    Array<double, 2> bm("b", n, n);
+    Array<double> dd("d", n);
+    Array<double> e("e", n);
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j) am(i, j) = a[i - 1][j - 1] * s;
+      bm(i, i) = bdiag[i - 1] * t;
+    }
+    int ierr = -1;
+    ewevge(n, n, n, am, bm, dd, e, 1, -1, ierr);
+    EXPECT_EQ(ierr, 0) << s << " " << t;
+    d.assign(dd.begin(), dd.end());
+    x.assign(n, std::vector<double>(n));
+    for (int k = 1; k <= n; ++k)
+      for (int i = 1; i <= n; ++i) x[k - 1][i - 1] = am(i, k);
+    // The factor left in b is that of t·B: 1/L(i, i) = 1/sqrt(t·b(i)) on the diagonal
+    for (int i = 1; i <= n; ++i)
+      EXPECT_NEAR(bm(i, i) * std::sqrt(bdiag[i - 1]) * std::sqrt(t), 1.0, 1e-14) << s << " " << t;
+  };
+  for (int b = 1; b <= 2; ++b) {
+    // B = I, then B = diag(1/4, 1/2, 1, 2, 4, 1/4, ...)
+    if (b == 2)
+      for (int i = 0; i < n; ++i) bdiag[i] = std::ldexp(1.0, i % 5 - 2);
+    std::vector<double> d0;
+    Matrix x0;
+    solve(1.0, 1.0, d0, x0);
+    for (int ks : {-1000, -998, -990, -980, -600, -300, -256, 0, 256, 300, 600, 998}) {
+      for (int kt : {-1000, -990, -600, -300, -258, 0, 258, 300, 600, 1000}) {
+        if (std::abs(ks - kt) > 1000) continue;  // eigenvalues beyond the range of doubles
+        const double s = std::ldexp(1.0, ks);
+        const double t = std::ldexp(1.0, kt);
+        std::vector<double> d;
+        Matrix x;
+        solve(s, t, d, x);
+        for (int k = 0; k < n; ++k) {
+          EXPECT_NEAR(d[k] * t / s, d0[k], 1e-12) << "2^" << ks << ", 2^" << kt << " value " << k + 1;
+          // the vector, up to its sign, of a single eigenvalue
+          if ((k > 0 && d0[k] - d0[k - 1] < 1e-6) || (k + 1 < n && d0[k + 1] - d0[k] < 1e-6)) continue;
+          double dot = 0.0;
+          for (int i = 0; i < n; ++i) dot += x[k][i] * x0[k][i];
+          const double sign = dot < 0.0 ? -1.0 : 1.0;
+          for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(x[k][i] * std::sqrt(t) * sign, x0[k][i], 1e-12) << "2^" << ks << ", 2^" << kt;
+        }
+      }
+    }
+  }
+}
+
 TEST(EigenAgreement, FourSolversAgreeOnRandomMatricesOfOrders1To50) {
   std::mt19937 gen(20190407);
   for (int n = 1; n <= 50; ++n) {

@@ -2,7 +2,10 @@
 // singular matrices) and the product.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/array.hpp"
@@ -131,6 +134,116 @@ TEST(Findinv, SmallPivotsAreExchangedForTheLargestOfTheColumn) {
           EXPECT_NEAR(product(i, j), i == j ? s : 0.0, 1e-14 * s) << s << ": " << i << "," << j;
     }
   }
+}
+
+// Quadruple precision (113-bit significand, the exponent range of a 128-bit real).
+__extension__ typedef __float128 Quad;
+
+// The inverse by Gauss-Jordan elimination with partial pivoting in quadruple precision: for the
+// condition numbers below, its error is some 1e-30 of the largest entry, the reference of the
+// tests below.
+std::vector<std::vector<Quad>> quad_inverse(const Array<double, 2>& a) {
+  const int n = static_cast<int>(a.extent(1));
+  std::vector<std::vector<Quad>> m(n, std::vector<Quad>(2 * n, 0));
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) m[i][j] = a(i + 1, j + 1);
+    m[i][n + i] = 1;
+  }
+  const auto mag = [](Quad x) { return x < 0 ? -x : x; };
+  for (int k = 0; k < n; ++k) {
+    int p = k;
+    for (int i = k + 1; i < n; ++i)
+      if (mag(m[i][k]) > mag(m[p][k])) p = i;
+    std::swap(m[k], m[p]);
+    const Quad pivot = m[k][k];
+    for (auto& v : m[k]) v /= pivot;
+    for (int i = 0; i < n; ++i) {
+      if (i == k) continue;
+      const Quad f = m[i][k];
+      for (int j = 0; j < 2 * n; ++j) m[i][j] -= f * m[k][j];
+    }
+  }
+  for (auto& row : m) row.erase(row.begin(), row.begin() + n);
+  return m;
+}
+
+// The largest difference between findinv's inverse of `a` and the reference, relative to the
+// largest entry of the reference.
+double inverse_error(const Array<double, 2>& a) {
+  const int n = static_cast<int>(a.extent(1));
+  Array<double, 2> inv("inverse", n, n);
+  int errorflag = 7;
+  findinv(a, inv, n, errorflag);
+  EXPECT_EQ(errorflag, 0);
+  const auto ref = quad_inverse(a);
+  Quad worst = 0, largest = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const Quad d = static_cast<Quad>(inv(i + 1, j + 1)) - ref[i][j];
+      worst = std::max(worst, d < 0 ? -d : d);
+      largest = std::max(largest, ref[i][j] < 0 ? -ref[i][j] : ref[i][j]);
+    }
+  return static_cast<double>(worst / largest);
+}
+
+// The 1-norm condition number of `a` by the reference inverse.
+double condition(const Array<double, 2>& a) {
+  const int n = static_cast<int>(a.extent(1));
+  const auto ref = quad_inverse(a);
+  double norm = 0.0, inverse_norm = 0.0;
+  for (int j = 0; j < n; ++j) {
+    double col = 0.0, inv_col = 0.0;
+    for (int i = 0; i < n; ++i) {
+      col += std::fabs(a(i + 1, j + 1));
+      inv_col += std::fabs(static_cast<double>(ref[i][j]));
+    }
+    norm = std::max(norm, col);
+    inverse_norm = std::max(inverse_norm, inv_col);
+  }
+  return norm * inverse_norm;
+}
+
+TEST(Findinv, TheErrorDoesNotGrowWithTheSizeOfTheEntries) {
+  // ((5, 2, 5), (3, 4, 3), (1, 5, 5)) is held exactly at the scale 1e20; its inverse, by
+  // rational arithmetic: (5/56, 15/56, -1/4), (-3/14, 5/14, 0), (11/56, -23/56, 1/4)
+  const Rows unit = {{5, 2, 5}, {3, 4, 3}, {1, 5, 5}};
+  const Rows inverse = {{5.0 / 56, 15.0 / 56, -0.25}, {-3.0 / 14, 5.0 / 14, 0.0}, {11.0 / 56, -23.0 / 56, 0.25}};
+  Array<double, 2> a = matrix(unit);
+  for (double& v : a) v *= 1e20;
+  Array<double, 2> inv("inverse", 3, 3);
+  int errorflag = 7;
+  findinv(a, inv, 3, errorflag);
+  EXPECT_EQ(errorflag, 0);
+  for (double& v : inv) v *= 1e20;
+  expect_matrix(inv, inverse, 1e-14);
+}
+
+TEST(Findinv, EveryScaleOfTheWholeRangeAgreesWithAQuadruplePrecisionInverse) {
+  // Random matrices with entries in (-1, 1) and a condition number up to 100, and the 3-by-3
+  // above, at scales 1e-300 .. 1e300: within 1e-13 of the largest entry of the inverse
+  std::mt19937 gen(2023);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<Array<double, 2>> unit;
+  unit.push_back(matrix({{5, 2, 5}, {3, 4, 3}, {1, 5, 5}}));
+  while (unit.size() < 101) {
+    Array<double, 2> a("matrix", 6, 6);
+    for (double& v : a) v = u(gen);
+    if (condition(a) <= 100.0) unit.push_back(std::move(a));
+  }
+  double worst = 0.0;
+  for (int k = -300; k <= 300; k += 20) {
+    const double s = std::pow(10.0, k);
+    for (const Array<double, 2>& a0 : unit) {
+      const int n = static_cast<int>(a0.extent(1));
+      Array<double, 2> a("matrix", n, n);
+      for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) a(i, j) = a0(i, j) * s;
+      const double e = inverse_error(a);
+      EXPECT_LE(e, 1e-13) << "scale 1e" << k << ", order " << n;
+      worst = std::max(worst, e);
+    }
+  }
+  EXPECT_LE(worst, 1e-13);
 }
 
 TEST(Findinv, SingularMatricesAreReported) {

@@ -6,8 +6,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <map>
+#include <random>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -164,6 +167,36 @@ TEST(Ranges, IspreadNeverPassesMmax) {
             " pas de chance, ispread > mmax (cf toolbox_maths)\n"
             " pas de chance, ispread > mmax (cf toolbox_maths)\n");
   EXPECT_EQ(ispread(0, 7, 7), 7);
+}
+
+TEST(Ranges, IspreadKeepsADrawNear1WithinRangesFarFromZero) {
+  // The first draw after seed_platform(194474) is u = 1 - 3.25e-8: w·u + mmin rounds up to
+  // mmax + 1 in double precision for these ranges (spacing 2^-22 .. 2^-23 near 2^29 .. 2^31),
+  // while mmin + floor(w·u) is mmax; the last two ranges are held exactly either way
+  seed_platform(194474);
+  const double u = platform::random_number();
+  ASSERT_GT(u, 1.0 - 0x1p-24);
+  ASSERT_LT(u, 1.0 - 0x1p-25);
+  constexpr int top = std::numeric_limits<int>::max();
+  constexpr int bottom = std::numeric_limits<int>::min();
+  const std::pair<int, int> ranges[] = {
+      {1 << 30, (1 << 30) + 1}, {1 << 30, 1 << 30}, {1 << 29, 1 << 29},       {top - 1, top}, {top, top},
+      {bottom, bottom + 1},     {bottom, bottom},   {1 << 24, (1 << 24) + 1}, {0, 1}};
+  for (const auto& [mmin, mmax] : ranges) {
+    seed_platform(194474);
+    ConsoleCapture console;
+    EXPECT_EQ(ispread(0, mmin, mmax), mmax) << mmin << ".." << mmax;
+    EXPECT_EQ(console.text(), "") << mmin << ".." << mmax;
+  }
+}
+
+TEST(Ranges, IspreadKeepsTheDrawOfEightSeeds12345) {
+  // Seeded with eight 12345s, the 39,930,955th draw is u = 0.99999999158116226
+  platform::random_seed_put(std::vector<std::int32_t>(8, 12345));
+  for (long k = 1; k < 39930955; ++k) (void)platform::random_number();
+  ConsoleCapture console;
+  EXPECT_EQ(ispread(0, 1 << 30, (1 << 30) + 1), (1 << 30) + 1);
+  EXPECT_EQ(console.text(), "");
 }
 
 // --- distinct integers ---------------------------------------------------------------------
@@ -431,6 +464,132 @@ TEST_F(KeptState, GasdevReturnsAPairOverTwoCalls) {
   // The third call computes a new pair from the next two draws.
   EXPECT_NEAR(gasdev(seed), -0.6175278584604753, 1e-15);
   EXPECT_NEAR(gasdev(seed), 1.9194346838697969, 1e-15);
+}
+
+// Knuth's subtractive method in integers, seeded from |seed| with the remainder of
+// MSEED - |seed| taken in [0, MBIG): the reference for ranr (its draws mj·2.5e-7, mj an integer).
+class SubtractiveReference {
+ public:
+  explicit SubtractiveReference(int seed) {
+    constexpr std::int64_t mseed = 161803392;
+    std::int64_t mj = (mseed - std::llabs(static_cast<long long>(seed))) % mbig;
+    if (mj < 0) mj += mbig;
+    ma_[55] = mj;
+    std::int64_t mk = 1;
+    for (int i = 1; i <= 54; ++i) {
+      const int ii = (21 * i) % 55;
+      ma_[ii] = mk;
+      mk = mj - mk;
+      if (mk < 0) mk += mbig;
+      mj = ma_[ii];
+    }
+    for (int pass = 1; pass <= 4; ++pass)
+      for (int i = 1; i <= 55; ++i) {
+        ma_[i] -= ma_[1 + (i + 30) % 55];
+        if (ma_[i] < 0) ma_[i] += mbig;
+      }
+  }
+  double next() {
+    if (++inext_ == 56) inext_ = 1;
+    if (++inextp_ == 56) inextp_ = 1;
+    std::int64_t mj = ma_[inext_] - ma_[inextp_];
+    if (mj < 0) mj += mbig;
+    ma_[inext_] = mj;
+    return static_cast<double>(mj) * 2.5e-7;
+  }
+
+ private:
+  static constexpr std::int64_t mbig = 4000000;
+  std::int64_t ma_[56] = {};
+  int inext_ = 0;
+  int inextp_ = 31;
+};
+
+TEST_F(KeptState, RanrStaysInTheUnitIntervalForEverySeed) {
+  // The ends of the integers, the seeds around MSEED = 161803392, and 100000 seeds spread over
+  // the whole range: 60 draws of each (more than the 55 of the table) in [0, 1) and equal to
+  // those of the reference (the seeds up to MSEED in magnitude draw what they always drew)
+  constexpr int top = std::numeric_limits<int>::max();
+  std::vector<int> seeds = {top,       -top,       top - 1,   -(top - 1), 161803392, -161803392,
+                            161803393, -161803393, 161991143, -161991143, 165803392, -165803392,
+                            0,         1,          -1,        4000000,    -4000000};
+  std::mt19937 gen(161803);
+  std::uniform_int_distribution<int> any(-top, top);
+  for (int k = 0; k < 100000; ++k) seeds.push_back(any(gen));
+  long outside = 0, different = 0;
+  int first_bad = 0;
+  for (int seed0 : seeds) {
+    SubtractiveReference reference(seed0);
+    // A negative seed initialises, as its magnitude does at the first call of a run
+    int seed = seed0 < 0 ? seed0 : -seed0;
+    if (seed0 == 0) random_detail::reset_kept_state();
+    bool bad = false;
+    for (int k = 1; k <= 60; ++k) {
+      const double r = ranr(seed);
+      if (!(r >= 0.0 && r < 1.0)) ++outside, bad = true;
+      if (r != reference.next()) ++different, bad = true;
+    }
+    if (bad && first_bad == 0) first_bad = seed0;
+  }
+  EXPECT_EQ(outside, 0) << "first failing seed " << first_bad;
+  EXPECT_EQ(different, 0) << "first failing seed " << first_bad;
+  // The most negative integer too draws values in [0, 1)
+  int seed = std::numeric_limits<int>::min();
+  for (int k = 1; k <= 60; ++k) {
+    const double r = ranr(seed);
+    ASSERT_TRUE(r >= 0.0 && r < 1.0) << "draw " << k << ": " << r;
+  }
+}
+
+TEST_F(KeptState, RanrOfTheLargestSeedsStaysInTheUnitIntervalForAMillionDraws) {
+  for (int seed0 : {std::numeric_limits<int>::max(), -std::numeric_limits<int>::max()}) {
+    random_detail::reset_kept_state();
+    int seed = seed0;
+    long outside = 0;
+    for (long k = 0; k < 1000000; ++k) {
+      const double r = ranr(seed);
+      if (!(r >= 0.0 && r < 1.0)) ++outside;
+    }
+    EXPECT_EQ(outside, 0) << seed0;
+  }
+}
+
+TEST_F(KeptState, GasdevDrawsAgainOnAUniformZero) {
+  // Seed -12345: the first draw of the pair of call 3,007,165 is exactly 0. Every deviate is
+  // finite, and each is the Box-Muller pair of the reference's draws with a first draw of 0
+  // drawn again: the calls before it unchanged, the pair after it from the next two draws
+  SubtractiveReference reference(-12345);
+  int seed = -12345;
+  long zeros = 0;
+  for (long call = 1; call <= 3007200; call += 2) {
+    double u1 = reference.next();
+    if (u1 == 0.0) {
+      ++zeros;
+      EXPECT_EQ(call, 3007165);
+      u1 = reference.next();
+    }
+    const double u2 = reference.next();
+    const double f = std::sqrt(-2.0 * std::log(u1));
+    const double g1 = gasdev(seed);
+    const double g2 = gasdev(seed);
+    ASSERT_TRUE(std::isfinite(g1) && std::isfinite(g2)) << "call " << call;
+    ASSERT_EQ(g1, f * std::cos(6.283185307 * u2)) << "call " << call;
+    ASSERT_EQ(g2, f * std::sin(6.283185307 * u2)) << "call " << call + 1;
+  }
+  EXPECT_EQ(zeros, 1);
+}
+
+TEST_F(KeptState, GasdevIsFiniteForSeveralSeeds) {
+  // 4 million deviates of each (the uniform zero of seed -12345 above is the fixture of a draw of
+  // 0, which comes about once in 4 million)
+  for (int seed0 : {-1, -7, -123456, -2147483647}) {
+    random_detail::reset_kept_state();
+    int seed = seed0;
+    long infinite = 0;
+    for (long k = 0; k < 4000000; ++k)
+      if (!std::isfinite(gasdev(seed))) ++infinite;
+    EXPECT_EQ(infinite, 0) << seed0;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,45 @@ namespace toolbox_maths {
 using platform::ArrayView;
 using platform::index_t;
 
+namespace {
+
+// The exponent e for which 2^-e brings the largest magnitude of the lower triangle of the n-by-n
+// `m` into [1, 2) (with `even`, into [1, 4) by an even e), when that magnitude lies outside
+// [2^-256, 2^256]; 0 inside that range (and for a zero or non-finite magnitude), where the steps
+// neither overflow nor underflow. Scaling by a power of two is exact.
+int scale_exponent(ArrayView<double, 2> m, index_t n, bool even) {
+  double size = 0.0;
+  for (index_t j = 1; j <= n; ++j)
+    for (index_t i = j; i <= n; ++i) size = std::fmax(size, std::fabs(m(i, j)));
+  if (!std::isfinite(size) || size == 0.0 || (size >= 0x1p-256 && size <= 0x1p256)) return 0;
+  const int e = std::ilogb(size);
+  return even ? e - (e & 1) : e;
+}
+
+// m(i, j) = 2^e m(i, j) on the lower triangle of the n-by-n `m`, diagonal included.
+void scale_lower(ArrayView<double, 2> m, index_t n, int e) {
+  for (index_t j = 1; j <= n; ++j)
+    for (index_t i = j; i <= n; ++i) m(i, j) = std::ldexp(m(i, j), e);
+}
+
+// `b` as choles leaves it for 2^-e B (e even) turned into what it leaves for B: rows 1..done-1 of
+// the upper triangle hold the factor (L^T scaled by 2^-e/2, its diagonal inverted), the rest of
+// the diagonal and the strictly lower triangle hold 2^-e B, the rest of the upper triangle the
+// caller's values.
+void unscale_factor(ArrayView<double, 2> b, index_t n, int e, index_t done) {
+  for (index_t j = 1; j <= n; ++j)
+    for (index_t i = 1; i <= n; ++i) {
+      if (i > j || (i == j && i >= done))
+        b(i, j) = std::ldexp(b(i, j), e);
+      else if (i == j)
+        b(i, j) = std::ldexp(b(i, j), -e / 2);
+      else if (i < done)
+        b(i, j) = std::ldexp(b(i, j), e / 2);
+    }
+}
+
+}  // namespace
+
 void ewevge(int na, int nb, int n, ArrayView<double, 2> a_arg, ArrayView<double, 2> b_arg, ArrayView<double> d_arg,
             ArrayView<double> e_arg, int ivec, int iord, int& ierr) {
   const ArrayView<double, 2> a = a_arg.reshaped("a", na, n);
@@ -20,21 +59,38 @@ void ewevge(int na, int nb, int n, ArrayView<double, 2> a_arg, ArrayView<double,
   const ArrayView<double> d = d_arg.reshaped("d", n);
   const ArrayView<double> e = e_arg.reshaped("e", n);
 
+  // Matrices of extreme size are solved as 2^-ea A x = lambda' 2^-eb B x, eb even, and the
+  // results scaled back: lambda = 2^(ea-eb) lambda', x = 2^(-eb/2) x' (x^T B x = 1)
+  const int ea = scale_exponent(a, n, false);
+  const int eb = scale_exponent(b, n, true);
+  if (ea != 0) scale_lower(a, n, -ea);
+  if (eb != 0) scale_lower(b, n, -eb);
+
   // B = L L^T
   ierr = 0;
   choles(n, b, nb, ierr);
-  if (ierr != 0) return;
+  if (ierr != 0) {
+    if (ea != 0) scale_lower(a, n, ea);
+    if (eb != 0) unscale_factor(b, n, eb, ierr);
+    return;
+  }
   // Standard problem, tridiagonal form, QL iteration
   matraf(n, a, na, b, nb, e);
   tridia(na, n, d, e, a, ivec);
   iqldia(na, n, d, e, a, ivec, ierr);
   if (ierr > 0) {
     ierr += n;
-    return;
+  } else {
+    // Eigenvectors of the generalised problem, ordering
+    if (ivec != 0) backtr(n, n, b, nb, a, na, a, na, e);
+    sortvc(na, n, n, d, a, iord, ivec != 0 ? 1 : 0, e);
+    if (ivec != 0 && eb != 0)
+      for (index_t j = 1; j <= n; ++j)
+        for (index_t i = 1; i <= n; ++i) a(i, j) = std::ldexp(a(i, j), -eb / 2);
   }
-  // Eigenvectors of the generalised problem, ordering
-  if (ivec != 0) backtr(n, n, b, nb, a, na, a, na, e);
-  sortvc(na, n, n, d, a, iord, ivec != 0 ? 1 : 0, e);
+  if (ea != eb)
+    for (index_t k = 1; k <= n; ++k) d(k) = std::ldexp(d(k), ea - eb);
+  if (eb != 0) unscale_factor(b, n, eb, static_cast<index_t>(n) + 1);
 }
 
 void choles(int n, ArrayView<double, 2> b_arg, int nb, int& ifail) {

@@ -13,7 +13,10 @@ namespace toolbox_maths {
 // All eigenvalues in d(1..n) and, for ivec != 0, the eigenvectors (x^T B x = 1) in the columns of
 // `a`; iord = -1 ascending, 1 descending, other values the order of the QL iteration.
 // ierr: 0 success; k in 1..n when the Cholesky pivot of column k is <= 0; n + l when the QL
-// iteration for the l-th eigenvalue does not settle within 30 iterations. `e` is work space.
+// iteration for the l-th eigenvalue does not settle within 30 iterations. `e` is work space, and
+// so is `a` for ivec = 0. An A or a B whose largest element lies outside [2^-256, 2^256] is solved
+// scaled by a power of two (an even one for B) and the eigenvalues, the vectors and the factor
+// left in `b` are scaled back (exact); inside that range the matrices are used as passed.
 void ewevge(int na, int nb, int n, platform::ArrayView<double, 2> a, platform::ArrayView<double, 2> b,
             platform::ArrayView<double> d, platform::ArrayView<double> e, int ivec, int iord, int& ierr);
 

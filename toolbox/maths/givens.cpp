@@ -40,6 +40,7 @@ constexpr const char* record_trouble = "('GIVENS:',1H0,I4,I3)";
 struct Work {
   Array<double> c, b, bsq, row, sine, r, s1, s2, mark, rlen, y;
   double size = 1.0;  // the unit of the thresholds (1 for the zero matrix)
+  double unit = 1.0;  // the power of two the matrix was divided by before the solution
   explicit Work(index_t m)
       : c("diagonal", m), b("offdiagonal", m), bsq("bsquare", m), row("row", m), sine("sine", m), r("pivot", m),
         s1("super1", m), s2("super2", m), mark("interchange", m), rlen("rlength", m), y("y", m + 2) {}
@@ -286,26 +287,26 @@ void back_transform(ArrayView<double> h, ArrayView<double> v, index_t n, index_t
   }
 }
 
-}  // namespace
+// The exponent e for which 2^-e brings the largest magnitude `size` of a matrix into [1, 2), when
+// `size` lies outside [2^-256, 2^256]; 0 inside that range (and for a zero or non-finite size),
+// where the squares of the reduction and of the Sturm sequence and the thresholds relative to
+// `size` neither overflow nor underflow. Scaling by a power of two is exact.
+int scale_exponent(double size) {
+  if (!std::isfinite(size) || size == 0.0 || (size >= 0x1p-256 && size <= 0x1p256)) return 0;
+  return std::ilogb(size);
+}
 
-void givens(int iout, ArrayView<double> h_arg, ArrayView<double> e_arg, ArrayView<double> v_arg, int n, int nroot,
-            int nvect) {
-  const ArrayView<double> h = h_arg.reshaped("h", h_arg.size());
-  const ArrayView<double> e = e_arg.reshaped("e", e_arg.size());
-  const ArrayView<double> v = v_arg.reshaped("v", v_arg.size());
+// h = 2^e h at the positions of the packed matrix of order n that hold matrix elements after the
+// reduction (all but the stored rotations of rows 1..n-2, right of the super-diagonal).
+void scale_matrix_elements(ArrayView<double> h, index_t n, int e, bool reduced) {
+  for (index_t i = 1; i <= n; ++i)
+    for (index_t j = i; j <= n; ++j)
+      if (!reduced || n < 3 || i > n - 2 || j < i + 2) h(upper(n, i, j)) = std::ldexp(h(upper(n, i, j)), e);
+}
 
-  // Order 1
-  if (n <= 1) {
-    e(1) = h(1);
-    v(1) = 1.0;
-    return;
-  }
-
-  Work w(e.size());
-  double size = 0.0;
-  for (index_t k = 1; k <= static_cast<index_t>(n) * (n + 1) / 2; ++k) size = std::fmax(size, std::fabs(h(k)));
-  if (size > 0.0) w.size = size;
-
+// The solution after the order-1 case and the unit of the thresholds, in `w`.
+void solve(int iout, ArrayView<double> h, ArrayView<double> e, ArrayView<double> v, int n, int nroot, int nvect,
+           Work& w) {
   // Tridiagonal form (order 2 is tridiagonal already)
   if (n == 2) {
     w.c(1) = h(1);
@@ -357,8 +358,8 @@ void givens(int iout, ArrayView<double> h_arg, ArrayView<double> e_arg, ArrayVie
         if (ratio <= close_tol * w.size) {
           if (iter > 2) platform::write_fmt(iout, record_converged, static_cast<int>(i), iter);
         } else {
-          platform::write_fmt(iout, record_not_converged, static_cast<int>(i), close_tol * w.size, iter, rho, eta,
-                              ratio);
+          platform::write_fmt(iout, record_not_converged, static_cast<int>(i), close_tol * w.size * w.unit, iter,
+                              rho * w.unit, eta, ratio * w.unit);
           if (iter == 2) continue;
         }
       }
@@ -436,6 +437,40 @@ void givens(int iout, ArrayView<double> h_arg, ArrayView<double> e_arg, ArrayVie
     for (index_t k = 1; k <= n; ++k) length2 += v(base + k) * v(base + k);
     const double length = std::sqrt(length2);
     for (index_t k = 1; k <= n; ++k) v(base + k) /= length;
+  }
+}
+
+}  // namespace
+
+void givens(int iout, ArrayView<double> h_arg, ArrayView<double> e_arg, ArrayView<double> v_arg, int n, int nroot,
+            int nvect) {
+  const ArrayView<double> h = h_arg.reshaped("h", h_arg.size());
+  const ArrayView<double> e = e_arg.reshaped("e", e_arg.size());
+  const ArrayView<double> v = v_arg.reshaped("v", v_arg.size());
+
+  // Order 1
+  if (n <= 1) {
+    e(1) = h(1);
+    v(1) = 1.0;
+    return;
+  }
+
+  Work w(e.size());
+  double size = 0.0;
+  for (index_t k = 1; k <= static_cast<index_t>(n) * (n + 1) / 2; ++k) size = std::fmax(size, std::fabs(h(k)));
+  // A matrix of extreme size is solved scaled by a power of two: the eigenvalues and the matrix
+  // elements left in `h` are scaled back after, the vectors are of unit length either way
+  const int scale = scale_exponent(size);
+  if (scale != 0) {
+    scale_matrix_elements(h, n, -scale, false);
+    size = std::ldexp(size, -scale);
+    w.unit = std::ldexp(1.0, scale);
+  }
+  if (size > 0.0) w.size = size;
+  solve(iout, h, e, v, n, nroot, nvect, w);
+  if (scale != 0) {
+    scale_matrix_elements(h, n, scale, true);
+    for (index_t k = 1; k <= nroot; ++k) e(k) = std::ldexp(e(k), scale);
   }
 }
 

@@ -13,7 +13,9 @@ namespace toolbox_maths {
 // `iout`; after the 14th failed random start of a vector the routine says so there and returns
 // with the vectors finished so far left untransformed. Every threshold (elements left out of the
 // reduction below 1e-8, vanishing Sturm terms, the smallest pivot, the convergence ratio 1e-13 of
-// a vector) is taken relative to the largest magnitude among the elements of `h`.
+// a vector) is taken relative to the largest magnitude among the elements of `h`. A matrix whose
+// largest element lies outside [2^-256, 2^256] is solved scaled by a power of two into [1, 2) and
+// its eigenvalues, the diagnostics and the matrix elements left in `h` scaled back (exact).
 void givens(int iout, platform::ArrayView<double> h, platform::ArrayView<double> e, platform::ArrayView<double> v,
             int n, int nroot, int nvect);
 

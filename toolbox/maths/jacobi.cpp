@@ -38,6 +38,21 @@ double largest_square(ArrayView<double> a, index_t n) {
   return g;
 }
 
+// The exponent e for which 2^-e brings the largest magnitude `size` of a matrix into [1, 2), when
+// `size` lies outside [2^-256, 2^256]; 0 inside that range (and for a zero or non-finite size).
+// Inside it the squares of the rotation formulas and of the convergence test neither overflow nor
+// underflow; scaling by a power of two is exact, so a matrix scaled into it and its result scaled
+// back differ from the unscaled run only where that run overflows or underflows.
+int scale_exponent(double size) {
+  if (!std::isfinite(size) || size == 0.0 || (size >= 0x1p-256 && size <= 0x1p256)) return 0;
+  return std::ilogb(size);
+}
+
+// a(k) = 2^e a(k) for the n(n+1)/2 packed positions.
+void scale_packed(ArrayView<double> a, index_t n, int e) {
+  for (index_t k = 1; k <= n * (n + 1) / 2; ++k) a(k) = std::ldexp(a(k), e);
+}
+
 // One rotation in the plane (i, j), i > j, that makes element (i, j) zero.
 void rotate(ArrayView<double> a, ArrayView<double, 2> c, index_t n, index_t ld, index_t i, index_t j) {
   // Rotation angle: tangent from the off-diagonal element and the diagonal difference
@@ -82,6 +97,10 @@ void jacobi(ArrayView<double> a, ArrayView<double, 2> c_arg, int n, int ld) {
   const index_t rows = ld > 0 ? ld : 0;
   const ArrayView<double, 2> c = c_arg.reshaped("c", rows, rows > 0 ? c_arg.size() / rows : 0);
 
+  // A matrix of extreme size is diagonalised scaled by a power of two, and scaled back after
+  const int e = scale_exponent(largest_element(a, n));
+  if (e != 0) scale_packed(a, n, -e);
+
   // Convergence test on the largest squared off-diagonal element, relative to the square of the
   // largest element of the matrix as passed
   const double size = largest_element(a, n);
@@ -97,6 +116,7 @@ void jacobi(ArrayView<double> a, ArrayView<double, 2> c_arg, int n, int ld) {
       }
     g = largest_square(a, n);
   }
+  if (e != 0) scale_packed(a, n, e);
 }
 
 void jacord(ArrayView<double> hh, ArrayView<double, 2> eigvec_arg, int n, int ld) {

@@ -1,6 +1,11 @@
 // Symmetric eigensolvers by Jacobi plane rotations, in five variants that differ in storage,
 // rotation threshold, stopping test and ordering of the result.
 //
+// jacobi (and with it calljacobi) and hdiag diagonalise a matrix whose largest element lies
+// outside [2^-256, 2^256] scaled by a power of two into [1, 2), and scale the result back (exact),
+// so that s·A gives s times the eigenvalues of A for every s from 1e-300 to 1e300; inside that
+// range the matrix is diagonalised as passed.
+//
 // Packed storage (jacobi, jacord, jacscf): the lower triangle row by row, element (i, j), j <= i,
 // at position i(i-1)/2 + j, diagonal element i at i(i+1)/2. Eigenvector k is column k of the
 // vector matrix and belongs to diagonal element k.

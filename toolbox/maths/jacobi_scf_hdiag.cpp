@@ -21,6 +21,21 @@ double jacscf_factor = 0.909090909;
 
 index_t packed(index_t i, index_t j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; }
 
+// The exponent e for which 2^-e brings the largest magnitude `size` of a matrix into [1, 2), when
+// `size` lies outside [2^-256, 2^256]; 0 inside that range (and for a zero or non-finite size),
+// where the squares of hdiag's thresholds neither overflow nor underflow. Scaling by a power of
+// two is exact.
+int scale_exponent(double size) {
+  if (!std::isfinite(size) || size == 0.0 || (size >= 0x1p-256 && size <= 0x1p256)) return 0;
+  return std::ilogb(size);
+}
+
+// c(i, j) = 2^e c(i, j) over the n-by-n block.
+void scale_full(ArrayView<double, 2> c, index_t n, int e) {
+  for (index_t j = 1; j <= n; ++j)
+    for (index_t i = 1; i <= n; ++i) c(i, j) = std::ldexp(c(i, j), e);
+}
+
 }  // namespace
 
 double jacscf_scale() { return jacscf_factor; }
@@ -123,6 +138,12 @@ void hdiag(int n, ArrayView<double, 2> c, ArrayView<double, 2> t) {
   double size = 0.0;
   for (index_t j = 1; j <= n; ++j)
     for (index_t i = 1; i <= n; ++i) size = std::fmax(size, std::fabs(c(i, j)));
+  // A matrix of extreme size is diagonalised scaled by a power of two, and scaled back after
+  const int scale = scale_exponent(size);
+  if (scale != 0) {
+    scale_full(c, n, -scale);
+    size = std::ldexp(size, -scale);
+  }
   const double unit = size * size;
   double theta = 0.1;
   for (;;) {
@@ -139,7 +160,10 @@ void hdiag(int n, ArrayView<double, 2> c, ArrayView<double, 2> t) {
         double cc, ss, co, si, p;
         if (d != 0.0) {
           const double r = 2.0 * x / d;
-          const double tau = r / (std::sqrt(r * r + 1.0) + 1.0);
+          // tan(phi/2) of tan(phi) = r; for |r| beyond 2^500 (a diagonal difference far below the
+          // element) r·r would overflow, and sqrt(r·r + 1) is |r| to the last bit
+          const double root = std::fabs(r) > 0x1p500 ? std::fabs(r) : std::sqrt(r * r + 1.0);
+          const double tau = r / (root + 1.0);
           cc = 1.0 / (tau * tau + 1.0);
           co = std::sqrt(cc);
           si = tau * co;
@@ -179,6 +203,7 @@ void hdiag(int n, ArrayView<double, 2> c, ArrayView<double, 2> t) {
     if (theta - 1e-18 <= 0.0) break;
     theta /= 10.0;
   }
+  if (scale != 0) scale_full(c, n, scale);
 
   // Ascending order of the diagonal by adjacent exchanges, rescanning after each one
   for (index_t j = 1; j < n;) {

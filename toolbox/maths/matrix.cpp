@@ -86,11 +86,14 @@ void findinv(ArrayView<const double, 2> matrix_in, ArrayView<double, 2> inverse_
     for (int c = i; c <= n2; ++c) augmatrix(i, c) = augmatrix(i, c) / m;
   }
 
-  // Back elimination above the diagonal.
+  // Back elimination above the diagonal, by the rows of the unit triangle from the last one up.
+  // Row k + 1 is subtracted from column k + 1 on: its entries left of the diagonal are the
+  // rounding residues of the forward elimination, of the size of the matrix's entries, and must
+  // not reach the columns still to be eliminated.
   for (int k = n - 1; k >= 1; --k) {
     for (int i = 1; i <= k; ++i) {
       const double m = augmatrix(i, k + 1);
-      for (int c = k; c <= n2; ++c) augmatrix(i, c) = augmatrix(i, c) - augmatrix(k + 1, c) * m;
+      for (int c = k + 1; c <= n2; ++c) augmatrix(i, c) = augmatrix(i, c) - augmatrix(k + 1, c) * m;
     }
   }
 

@@ -76,14 +76,15 @@ Gascom& gascom() {
   return block;
 }
 
-// The rule of ispread on one draw u: v = (mmax + 1 - mmin)·u + mmin, truncated toward zero. The
-// range and mmin are exact in double precision for every 4-byte integer, so v never falls below
-// mmin.
+// The rule of ispread on one draw u: mmin + floor(w·u) with the width w = mmax + 1 - mmin. The
+// width is exact in double precision for every pair of 4-byte integers, and w·u < w for u < 1, so
+// the offset lies in [0, w - 1] for w > 0; it is added to mmin in integers, where no rounding can
+// carry the sum past mmax. Only mmax < mmin gives a value above mmax.
 int ispread_draw(int mmin, int mmax) {
   const double u = platform::random_number();
   const double w = (static_cast<double>(mmax) + 1.0) - static_cast<double>(mmin);
-  const double v = std::floor(w * u + static_cast<double>(mmin));
-  if (v > static_cast<double>(mmax)) {
+  const std::int64_t v = mmin + static_cast<std::int64_t>(std::floor(w * u));
+  if (v > mmax) {
     platform::write_free(stdout_unit, "pas de chance, ispread > mmax (cf toolbox_maths)");
     return mmax;
   }
@@ -219,7 +220,9 @@ double ranr(int& iseed) {
     // Initialisation: ma(55) from the seed, the others spread through the table in steps of 21.
     st.iff = 1;
     const std::int32_t seed_abs = iseed < 0 ? sub(0, iseed) : iseed;
+    // The seed's magnitude beyond MSEED leaves a negative remainder, brought into [0, MBIG).
     double mj = std::fmod(mseed - static_cast<double>(seed_abs), mbig);
+    if (mj < 0.0) mj = mj + mbig;
     st.ma(55) = mj;
     double mk = 1.0;
     for (int i = 1; i <= 54; ++i) {
@@ -261,7 +264,9 @@ double gasdev(int& iseed) {
     g.iset = 0;
     return g.gset;
   }
-  const double u1 = ranr(iseed);
+  // A first draw of exactly 0 (whose logarithm is -inf) is drawn again.
+  double u1 = ranr(iseed);
+  while (u1 == 0.0) u1 = ranr(iseed);
   const double f = std::sqrt(-2.0 * std::log(u1));
   const double u2 = ranr(iseed);
   const double theta = 6.283185307 * u2;

@@ -21,12 +21,12 @@ void init_random_seed2();
 double spread(int unused, double low, double high);
 // 1 - u, in (0, 1].
 double ran1inc();
-// An integer in [mmin, mmax], truncated toward zero; a value above mmax (mmax < mmin) writes
+// mmin + floor((mmax + 1 - mmin)·u): for mmin <= mmax an integer in [mmin, mmax], each equally
+// likely, over any range of 4-byte integers. For mmax < mmin it writes
 // "pas de chance, ispread > mmax (cf toolbox_maths)" and gives mmax.
 int ispread(int unused, int mmin, int mmax);
-// aispread(1..n) receives n distinct integers of [mmin, mmax]. A request for more values than
-// the drawing can reach writes two records and stops the run: more than the range holds, or, as
-// the truncation toward zero reaches a negative mmin only for u = 0, more than the range less mmin.
+// aispread(1..n) receives n distinct integers of [mmin, mmax], drawn by ispread's rule. A request
+// for more values than the range holds writes two records and stops the run.
 void array_ispread(int unused, int n, int mmin, int mmax, platform::ArrayView<int> aispread);
 // The same, none equal to one of x(1..nx); the excluded values that lie in the range count
 // against the values the drawing can reach.
@@ -39,12 +39,12 @@ double ran1(int& iseed);
 double ran1();
 // iseed = mod(8121·iseed + 28411, 134456); the result is iseed / 134456 in single precision.
 double random(int& iseed);
-// A value in [0, 1); a negative iseed (or the first call) initialises the table and sets iseed to
-// 1, so that the same variable passed again continues the table; a non-negative iseed is left as
-// it is.
+// A value in [0, 1), for every seed; a negative iseed (or the first call) initialises the table
+// and sets iseed to 1, so that the same variable passed again continues the table; a non-negative
+// iseed is left as it is.
 double ranr(int& iseed);
-// A standard normal deviate from two successive draws of ranr(iseed); every second call returns
-// the deviate kept from the call before.
+// A standard normal deviate, always finite, from two successive draws u1, u2 of ranr(iseed) (a u1
+// of exactly 0 is drawn again); every second call returns the deviate kept from the call before.
 double gasdev(int& iseed);
 
 namespace random_detail {

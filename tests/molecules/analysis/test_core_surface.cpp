@@ -149,6 +149,35 @@ TEST_F(CoreSurface, SurfaceAtomNearTheCentroidStartsNoWalk) {
   EXPECT_FALSE(flags(2));
 }
 
+TEST_F(CoreSurface, AWalkFromASurfaceAtomFarFromTheReferencePointStops) {
+  // A walk of 1 A steps from an atom 1e99 A away would never end (beyond 2^53 A a step no longer
+  // moves the walk point): the run stops at once, naming the atom and its distance
+  struct Case {
+    double far;
+    const char* distance;
+  };
+  for (const Case& c : {Case{1e99, "0.1000E+100"}, Case{1e16, "0.1000E+017"}, Case{-2e6, "0.2000E+007"}}) {
+    const Cluster cluster({{0, 0, 1}, {0, 1, 0}, {c.far, 0, 0}, {1, 0, 0}});
+    Array<bool> flags("flags", 4);
+    flags(3) = true;
+    platform::ConsoleCapture console;
+    EXPECT_STOP(manalyse_coeur_surface_run2(cluster.x, cluster.y, cluster.z, 0.0, 0.0, 0.0, flags, 4, 0.1, false),
+                platform::exit_after_message, "");
+    EXPECT_EQ(console.text(), std::string("Core-surface identification: surface atom 3 lies ") + c.distance +
+                                  " Angstrom from the reference point; the inward walk reaches 1000000 Angstrom at"
+                                  " most\n")
+        << c.far;
+  }
+  // The driver: the far atom pulls the centroid 1e98 A away from the others
+  const Cluster cluster({{0, 0, 1}, {0, 1, 0}, {1e99, 0, 0}, {1, 0, 0}, {0, 0, -1}});
+  Array<bool> flags("flags", 5);
+  int nsurf = -1;
+  platform::ConsoleCapture console;
+  EXPECT_STOP(manalyse_coeur_surface(cluster.x, cluster.y, cluster.z, 5, nsurf, flags, 0.1, false),
+              platform::exit_after_message, "");
+  EXPECT_NE(console.text().find("Angstrom from the reference point"), std::string::npos) << console.text();
+}
+
 TEST_F(CoreSurface, VerboseReportOfNoAtoms) {
   const Cluster c({});
   Array<bool> flags("flags", 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/io.hpp"
+#include "platform/stop.hpp"
 #include "toolbox/maths/geometry.hpp"
 #include "toolbox/molecules/analysis/distances.hpp"
 #include "toolbox/molecules/structure_files/module_data.hpp"
@@ -38,6 +39,14 @@ constexpr int near_count = 32;
 
 // Atoms beyond this distance from the origin, in any coordinate, take the plain scan alone.
 constexpr double fast_path_reach = 1e100;
+
+// The longest inward walk of the second pass, in Angstrom (one walk point per Angstrom). A surface
+// atom farther than this from the reference point stops the run: its walk would take millions of
+// steps, and beyond 2^53 A a step of 1 A no longer moves the walk point at all.
+constexpr double walk_reach = 1e6;
+constexpr const char* walk_too_long =
+    "('Core-surface identification: surface atom ',I0,' lies ',E11.4E3,' Angstrom from the reference point; "
+    "the inward walk reaches 1000000 Angstrom at most')";
 
 // Atoms sorted into the cubic cells of a grid over their bounding box.
 class CellGrid {
@@ -590,6 +599,11 @@ void second_pass(TangentPlaneScan& scan, ArrayView<const double> xloc, ArrayView
     if (!ysloc(i)) continue;
     // Walk from atom i towards G, one Angstrom at a time, while the last point is 1 A or more away
     const double d0 = toolbox_maths::modulev(xloc(i) - xg, yloc(i) - yg, zloc(i) - zg);
+    if (d0 > walk_reach) {
+      if (verbose) platform::write_free(6);
+      platform::write_fmt(6, walk_too_long, i, d0);
+      platform::program_stop();
+    }
     double qx = xloc(i), qy = yloc(i), qz = zloc(i);
     double s = 1.0;
     while (toolbox_maths::modulev(qx - xg, qy - yg, qz - zg) >= 1.0) {

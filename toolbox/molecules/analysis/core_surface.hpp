@@ -20,7 +20,8 @@
 namespace toolbox_molecules {
 
 // Classifies atoms 1..n: ysurface(i) and nsurf, the number of surface atoms. With verbose, the
-// pass titles, the progress dots and the count and list of surface atoms go to unit 6.
+// pass titles, the progress dots and the count and list of surface atoms go to unit 6. A surface
+// atom more than 1e6 Angstrom from the centroid stops the run as in manalyse_coeur_surface_run2.
 void manalyse_coeur_surface(platform::ArrayView<const double> x, platform::ArrayView<const double> y,
                             platform::ArrayView<const double> z, int n, int& nsurf,
                             platform::ArrayView<bool> ysurface, double tol, bool verbose);
@@ -32,6 +33,8 @@ void manalyse_coeur_surface_run1(platform::ArrayView<const double> xloc, platfor
 
 // Second pass: walks inward from every surface atom towards G and turns the core atoms that some
 // walk point sees as surface atoms into surface atoms (flags change only from core to surface).
+// A surface atom more than 1e6 Angstrom from G stops the run (status 3) after a record on unit 6
+// that names the atom and its distance.
 void manalyse_coeur_surface_run2(platform::ArrayView<const double> xloc, platform::ArrayView<const double> yloc,
                                  platform::ArrayView<const double> zloc, double xg, double yg, double zg,
                                  platform::ArrayView<bool> ysloc, int n, double tol, bool verbose);
