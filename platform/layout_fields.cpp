@@ -444,8 +444,12 @@ Mantissa copy_mantissa(const char* buf, std::size_t n, std::size_t& i, char* num
   return mantissa;
 }
 
+// Exponents beyond this are held at it: far beyond any double and beyond any count of digits a
+// field can hold, so that the exponent less the count of decimals keeps its sign and size.
+constexpr std::int64_t exponent_cap = std::int64_t{1} << 50;
+
 // The exponent that buf[i..n) holds: a letter e, d or q, or a sign alone, then digits (values
-// beyond 10^5 saturate); false when it is malformed.
+// beyond exponent_cap saturate); false when it is malformed.
 bool read_exponent(const char* buf, std::size_t n, std::size_t i, std::int64_t& exponent) {
   const char c = lower(buf[i]);
   if (c == 'e' || c == 'd' || c == 'q')
@@ -461,7 +465,7 @@ bool read_exponent(const char* buf, std::size_t n, std::size_t i, std::int64_t& 
   exponent = 0;
   for (; i < n; ++i) {
     if (!is_digit(buf[i])) return false;
-    if (exponent < 100000) exponent = exponent * 10 + (buf[i] - '0');
+    exponent = std::min(exponent * 10 + (buf[i] - '0'), exponent_cap);
   }
   if (negative) exponent = -exponent;
   return true;
