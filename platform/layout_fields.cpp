@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfenv>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -478,11 +479,17 @@ bool decimal_text_to(char* num, char* end, double& value) {
   Real r = 0;
   const auto res = std::from_chars(num, end, r);
   if (res.ec == std::errc::result_out_of_range) {
+    // strtod raises the overflow it reports: held, so that a process that traps overflows gets
+    // the infinity too.
     *end = '\0';
+    std::fenv_t held;
+    std::feholdexcept(&held);
     if constexpr (std::is_same_v<Real, float>)
       r = std::strtof(num, nullptr);
     else
       r = std::strtod(num, nullptr);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetenv(&held);
   } else if (res.ec != std::errc() || res.ptr != end) {
     return false;
   }

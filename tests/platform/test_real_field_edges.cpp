@@ -4,6 +4,8 @@
 // reference, except where gfortran makes a number of two signs.
 #include <gtest/gtest.h>
 
+#include <fenv.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -98,6 +100,28 @@ TEST(RealFieldEdges, LongMantissasWithLongExponents) {
     ASSERT_TRUE(read_free_status(InText(c.field), x).ok());
     EXPECT_EQ(x, c.value);
   }
+}
+
+// Beyond the range of a double a real field is an infinity, as with gfortran, also in a process
+// that traps overflows (the tool does): reading it raises no exception.
+TEST(RealFieldEdges, InfinityWithoutAnOverflowTrap) {
+  struct Trapped {
+    Trapped() { feenableexcept(FE_OVERFLOW); }
+    ~Trapped() { fedisableexcept(FE_OVERFLOW); }
+  };
+  const Trapped trapped;
+  for (const char* field : {"1e999", "-1d400", "+1e400", "1e+99999999999999"}) {
+    SCOPED_TRACE(field);
+    for (const bool single : {false, true}) {
+      double v = 0;
+      ASSERT_TRUE(fields::parse_real(field, 0, single, false, v));
+      EXPECT_TRUE(std::isinf(v));
+      EXPECT_EQ(std::signbit(v), field[0] == '-');
+    }
+  }
+  float f = 0;
+  ASSERT_TRUE(read_fmt_status(InText("     1e39"), "(e9.0)", f).ok());
+  EXPECT_TRUE(std::isinf(f));
 }
 
 }  // namespace
