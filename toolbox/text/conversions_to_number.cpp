@@ -114,6 +114,21 @@ double rounded_value(const NumberText& n) {
   return value;
 }
 
+// The floating-point exceptions held (no trap, no flag left behind) for the life of the object.
+class HeldExceptions {
+ public:
+  HeldExceptions() { std::feholdexcept(&held_); }
+  ~HeldExceptions() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetenv(&held_);
+  }
+  HeldExceptions(const HeldExceptions&) = delete;
+  HeldExceptions& operator=(const HeldExceptions&) = delete;
+
+ private:
+  std::fenv_t held_;
+};
+
 // (integer part + fraction) * 10.0**exponent with the sign. A mantissa without any digit ("-",
 // "+", ".", "-.") reads as zero, as the formatted reading of a real does, keeping its sign. The
 // arithmetic runs with the floating-point exceptions held; where it leaves the range of normal
@@ -126,27 +141,26 @@ double real_value(std::string_view routine, std::string_view text) {
   NumberText n;
   if (!split_number(s, n, true)) not_a_number(routine, "a real number", text);
 
-  std::fenv_t held;
-  std::feholdexcept(&held);
-  double value = real_digits(n.integer);
-  bool carried = n.decimals.size() <= 300;
-  if (carried && !n.decimals.empty())
-    value += real_digits(n.decimals) / std::pow(10.0, static_cast<double>(n.decimals.size()));
-  const bool zero = value == 0.0;
-  if (carried && n.exponent) {
-    double e = real_digits(n.exponent_digits);
-    if (n.exponent_negative) e = -e;
-    const double power = std::pow(10.0, e);
-    carried = std::isnormal(power);
-    value *= power;
+  double magnitude = 0;
+  {
+    const HeldExceptions held;
+    double value = real_digits(n.integer);
+    bool carried = n.decimals.size() <= 300;
+    if (carried && !n.decimals.empty())
+      value += real_digits(n.decimals) / std::pow(10.0, static_cast<double>(n.decimals.size()));
+    const bool zero = value == 0.0;
+    if (carried && n.exponent) {
+      double e = real_digits(n.exponent_digits);
+      if (n.exponent_negative) e = -e;
+      const double power = std::pow(10.0, e);
+      carried = std::isnormal(power);
+      value *= power;
+    }
+    // Stored before the exceptions come back, so that no part of the arithmetic moves after it.
+    volatile double result = value;
+    carried = carried && std::isfinite(result) && (zero || std::isnormal(result));
+    magnitude = carried ? result : rounded_value(n);
   }
-  // Stored before the exceptions come back, so that no part of the arithmetic moves after it.
-  volatile double result = value;
-  carried = carried && std::isfinite(result) && (zero || std::isnormal(result));
-  std::feclearexcept(FE_ALL_EXCEPT);
-  std::fesetenv(&held);
-  double magnitude = result;
-  if (!carried) magnitude = rounded_value(n);
   if (std::isnan(magnitude)) not_a_number(routine, "a real number within the range of a double", text);
   return n.negative ? -magnitude : magnitude;
 }
