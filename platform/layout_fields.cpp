@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfenv>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -444,8 +445,12 @@ Mantissa copy_mantissa(const char* buf, std::size_t n, std::size_t& i, char* num
   return mantissa;
 }
 
+// Exponents beyond this are held at it: far beyond any double and beyond any count of digits a
+// field can hold, so that the exponent less the count of decimals keeps its sign and size.
+constexpr std::int64_t exponent_cap = std::int64_t{1} << 50;
+
 // The exponent that buf[i..n) holds: a letter e, d or q, or a sign alone, then digits (values
-// beyond 10^5 saturate); false when it is malformed.
+// beyond exponent_cap saturate); false when it is malformed.
 bool read_exponent(const char* buf, std::size_t n, std::size_t i, std::int64_t& exponent) {
   const char c = lower(buf[i]);
   if (c == 'e' || c == 'd' || c == 'q')
@@ -461,7 +466,7 @@ bool read_exponent(const char* buf, std::size_t n, std::size_t i, std::int64_t& 
   exponent = 0;
   for (; i < n; ++i) {
     if (!is_digit(buf[i])) return false;
-    if (exponent < 100000) exponent = exponent * 10 + (buf[i] - '0');
+    exponent = std::min(exponent * 10 + (buf[i] - '0'), exponent_cap);
   }
   if (negative) exponent = -exponent;
   return true;
@@ -474,11 +479,17 @@ bool decimal_text_to(char* num, char* end, double& value) {
   Real r = 0;
   const auto res = std::from_chars(num, end, r);
   if (res.ec == std::errc::result_out_of_range) {
+    // strtod raises the overflow it reports: held, so that a process that traps overflows gets
+    // the infinity too.
     *end = '\0';
+    std::fenv_t held;
+    std::feholdexcept(&held);
     if constexpr (std::is_same_v<Real, float>)
       r = std::strtof(num, nullptr);
     else
       r = std::strtod(num, nullptr);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetenv(&held);
   } else if (res.ec != std::errc() || res.ptr != end) {
     return false;
   }

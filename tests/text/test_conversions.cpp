@@ -2,9 +2,15 @@
 // the folding of accented letters.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <utility>
 
 #include "support/stops.hpp"
 #include "toolbox/text/conversions.hpp"
@@ -95,6 +101,67 @@ TEST(C2r, BeyondTheRangeOfADoubleStops) {
   EXPECT_EQ(c2r("0." + std::string(400, '0')), 0.0);
 }
 
+std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+// Texts the digit-by-digit arithmetic cannot carry read to the correctly rounded double, as strtod
+// gives it: subnormal results, values within range whose digits or power of ten are not, more than
+// 300 decimals.
+TEST(C2r, SubnormalsAndBigExponentsReadToTheRoundedValue) {
+  const RealCase cases[] = {
+      {"4.9406564584124654e-324", 4.9406564584124654e-324},  // the smallest double as %.17g writes it
+      {"1000e-326", 1e-323},
+      {"123456789e-320", 1.23456789e-312},
+      {"-123456789e-320", -1.23456789e-312},
+      {"2.2250738585072009e-308", 2.2250738585072009e-308},  // the largest subnormal
+      {"2.2250738585072014e-308", 2.2250738585072014e-308},  // the smallest normal double
+      {"2.5D-320", 2.5e-320},
+      {"0.5-320", 5e-321},  // a three-digit exponent without its letter
+      {"0.1e309", 1e308},
+      {"0.001e310", 1e307},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"0e400", 0.0},
+      {"0.0E+99999", 0.0},
+      {"1e-400", 0.0},
+      {"2.4703282292062328e-324", 4.9406564584124654e-324},  // just above half the smallest: up
+      {"2.4703282292062327e-324", 0.0},                      // just below: down to zero
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(bits(c2r(c.text)), bits(c.value)) << '"' << c.text << "\" gives " << c2r(c.text);
+    EXPECT_EQ(bits(c2f(c.text)), bits(c.value)) << '"' << c.text << '"';
+  }
+  const std::string zeros300(300, '0');
+  const std::pair<std::string, double> long_cases[] = {
+      {"1" + std::string(400, '0') + "e-300", 1e100},
+      {"-1" + std::string(400, '0') + "e-400", -1.0},
+      {"0." + zeros300 + std::string(20, '0') + "5", 5e-321},
+      {"0." + zeros300 + "123456789e300", 1.23456789e-1},
+      {"3." + zeros300 + "1", 3.0},
+  };
+  for (const auto& [text, value] : long_cases)
+    EXPECT_EQ(bits(c2r(text)), bits(value)) << text.substr(0, 12) << "... of " << text.size() << " characters";
+  // The sign of a value below the smallest double stays on its zero.
+  for (const char* text : {"-1e-400", "-0e400", "-2.4703282292062327e-324"}) {
+    EXPECT_EQ(c2r(text), 0.0) << text;
+    EXPECT_TRUE(std::signbit(c2r(text))) << text;
+  }
+}
+
+// Random subnormal doubles written with 1 to 25 significant digits read as strtod reads them.
+TEST(C2r, RandomSubnormalDecimalsReadAsStrtodReadsThem) {
+  std::mt19937_64 rng(27);
+  int zeros = 0;
+  for (int k = 0; k < 4000; ++k) {
+    const double v = std::bit_cast<double>(rng() & ((std::uint64_t{1} << 52) - 1));
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", static_cast<int>(rng() % 25), v);
+    const double want = std::strtod(text, nullptr);
+    zeros += want == 0.0;
+    ASSERT_EQ(bits(c2r(text)), bits(want)) << text;
+    ASSERT_EQ(bits(c2f(text)), bits(want)) << text;
+  }
+  EXPECT_LT(zeros, 40);
+}
+
 TEST(C2i, ReadsSignedIntegersWithBlanksAndExponents) {
   const struct {
     const char* text;
@@ -121,6 +188,14 @@ TEST(C2i, ReadsSignedIntegersWithBlanksAndExponents) {
       {"5e-99999999999", 0},
       {"0e99999", 0},
       {"2D1", 20},
+      // the digits alone beyond the range, the exponent bringing them back
+      {"21474836470e-1", INT_MAX},
+      {"-21474836480e-1", INT_MIN},
+      {"214748364799e-2", INT_MAX},
+      {"99999999999999999999999e-20", 999},
+      {"99999999999999999999999e-99999999999999999999", 0},
+      {"0000000000000000000001e9", 1000000000},
+      {"-2147483648e0", INT_MIN},
   };
   for (const auto& c : cases) EXPECT_EQ(c2i(c.text), c.value) << '"' << c.text << '"';
 }
@@ -131,8 +206,8 @@ TEST(C2i, TextThatWritesNoIntegerStopsQuotingIt) {
 }
 
 TEST(C2i, OverflowIsAStopNotAWrap) {
-  for (const char* text :
-       {"2147483648", "-2147483649", "4294967296", "99999999999999999999999", "7e99999", "3e9", "-3e9"})
+  for (const char* text : {"2147483648", "-2147483649", "4294967296", "99999999999999999999999", "7e99999", "3e9",
+                           "-3e9", "21474836480e-1", "-21474836490e-1", "22e8", "1e99999999999999999999"})
     EXPECT_STOP(c2i(text), 2, "beyond the range of a 4-byte integer");
 }
 

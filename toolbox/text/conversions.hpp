@@ -21,14 +21,19 @@ bool c2l(std::string_view string);
 // Real: the integer part and the fraction, each summed digit by digit in real arithmetic, then
 // multiplied by 10.0 raised to the exponent: "3.25", ".5", "5.", "-1.5e2" gives -150, "2.5D-3"
 // 2.5 * 10.0**(-3), "+7" 7. A blank text gives 0.0; a mantissa without digits reads as zero with
-// its sign, as the formatted reading does ("-" gives -0.0, "." 0.0). A number beyond the range of
-// a double stops the run.
+// its sign, as the formatted reading does ("-" gives -0.0, "." 0.0). Where that arithmetic cannot
+// carry the text (a subnormal result, "4.9406564584124654e-324", "1000e-326"; a value within range
+// whose digits or power of ten are not, "0.1e309", "1" and 400 zeros then "e-300", "0e400"; more
+// than 300 decimals), the result is the correctly rounded double of the text; a value below the
+// smallest subnormal is 0 with its sign ("-1e-400" gives -0.0). A number beyond the range of a
+// double stops the run.
 double c2r(std::string_view string);
 // The same routine under its second name (the two once differed in the exponents they knew).
 double c2f(std::string_view string);
 
 // 4-byte integer with an optional sign and exponent ("12E2" is 1200, "1234e-2" is 12, integer
-// division); a text without a digit (blank, "-") or beyond the 4-byte range stops the run.
+// division toward zero, so "21474836470e-1" is 2147483647); a text without a digit (blank, "-") or
+// whose value lies beyond the 4-byte range stops the run.
 int c2i(std::string_view string);
 
 // --- accents ---------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 // Text to number: c2l, c2r, c2f, c2i. Each routine walks the characters itself (see
 // conversions.hpp); a text that writes no number stops the run naming the text.
-#include <cfenv>
 #include <algorithm>
+#include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <system_error>
 
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
@@ -77,35 +79,90 @@ double real_digits(std::string_view digits) {
   return sum;
 }
 
+// Exponents beyond this are held at it: far beyond any double and beyond any count of digits a
+// text can hold, so that the exponent less the count of decimals keeps its sign and size.
+constexpr std::int64_t exponent_cap = std::int64_t{1} << 50;
+
+std::int64_t exponent_value(const NumberText& n) {
+  std::int64_t e = 0;
+  for (const char c : n.exponent_digits) e = std::min(e * 10 + (c - '0'), exponent_cap);
+  return n.exponent_negative ? -e : e;
+}
+
+// The correctly rounded double of the text's digits and exponent, for the texts that the
+// digit-by-digit arithmetic cannot carry: NaN when the value lies beyond the range of a double; a
+// value below the smallest subnormal is 0.
+double rounded_value(const NumberText& n) {
+  std::string digits;
+  digits.reserve(n.integer.size() + n.decimals.size() + 24);
+  digits.append(n.integer).append(n.decimals);
+  const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+  if (first == digits.size()) return 0.0;
+  // value = 0.d1d2... * 10^(point), with d1 the first significant digit
+  const std::int64_t point = static_cast<std::int64_t>(digits.size() - first) -
+                             static_cast<std::int64_t>(n.decimals.size()) + exponent_value(n);
+  if (point > 310) return std::numeric_limits<double>::quiet_NaN();
+  if (point < -330) return 0.0;
+  const std::int64_t scale = exponent_value(n) - static_cast<std::int64_t>(n.decimals.size());
+  digits.push_back('e');
+  char buffer[24];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, scale);
+  digits.append(buffer, written.ptr);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(digits.data() + first, digits.data() + digits.size(), value);
+  if (ec == std::errc::result_out_of_range) return point > 0 ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+  return value;
+}
+
+// The floating-point exceptions held (no trap, no flag left behind) for the life of the object.
+class HeldExceptions {
+ public:
+  HeldExceptions() { std::feholdexcept(&held_); }
+  ~HeldExceptions() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetenv(&held_);
+  }
+  HeldExceptions(const HeldExceptions&) = delete;
+  HeldExceptions& operator=(const HeldExceptions&) = delete;
+
+ private:
+  std::fenv_t held_;
+};
+
 // (integer part + fraction) * 10.0**exponent with the sign. A mantissa without any digit ("-",
 // "+", ".", "-.") reads as zero, as the formatted reading of a real does, keeping its sign. The
-// arithmetic runs with the overflow trap held, so that a number beyond the range of a double is a
-// stop naming the text rather than a floating-point signal.
+// arithmetic runs with the floating-point exceptions held; where it leaves the range of normal
+// doubles (a subnormal or zero result of nonzero digits, an overflow on the way, a power of ten that
+// no normal double holds) or would drop decimals (more than 300 of them), the value is the
+// correctly rounded double of the text instead. A number beyond the range of a double is a stop
+// naming the text.
 double real_value(std::string_view routine, std::string_view text) {
   const std::string_view s = platform::trim_both(text);
   NumberText n;
   if (!split_number(s, n, true)) not_a_number(routine, "a real number", text);
 
-  std::fenv_t held;
-  std::feholdexcept(&held);
-  double value = real_digits(n.integer);
-  if (!n.decimals.empty()) {
-    // Decimals beyond the 300th are below any precision a double holds next to the earlier ones.
-    const std::string_view decimals = n.decimals.substr(0, 300);
-    value += real_digits(decimals) / std::pow(10.0, static_cast<double>(decimals.size()));
+  double magnitude = 0;
+  {
+    const HeldExceptions held;
+    double value = real_digits(n.integer);
+    bool carried = n.decimals.size() <= 300;
+    if (carried && !n.decimals.empty())
+      value += real_digits(n.decimals) / std::pow(10.0, static_cast<double>(n.decimals.size()));
+    const bool zero = value == 0.0;
+    if (carried && n.exponent) {
+      double e = real_digits(n.exponent_digits);
+      if (n.exponent_negative) e = -e;
+      const double power = std::pow(10.0, e);
+      carried = std::isnormal(power);
+      value *= power;
+    }
+    // Stored before the exceptions come back, so that no part of the arithmetic moves after it.
+    volatile double result = value;
+    carried = carried && std::isfinite(result) && (zero || std::isnormal(result));
+    magnitude = carried ? result : rounded_value(n);
   }
-  if (n.exponent) {
-    double e = real_digits(n.exponent_digits);
-    if (n.exponent_negative) e = -e;
-    value *= std::pow(10.0, e);
-  }
-  // Stored before the trap comes back, so that no part of the arithmetic moves after it.
-  volatile double result = value;
-  const bool finite = std::isfinite(result);
-  std::feclearexcept(FE_ALL_EXCEPT);
-  std::fesetenv(&held);
-  if (!finite) not_a_number(routine, "a real number within the range of a double", text);
-  return n.negative ? -result : result;
+  if (std::isnan(magnitude)) not_a_number(routine, "a real number within the range of a double", text);
+  return n.negative ? -magnitude : magnitude;
 }
 
 }  // namespace
@@ -127,40 +184,37 @@ double c2f(std::string_view string) {
 
 // [sign] digits [letter [sign] digits]: a positive exponent multiplies the integer by 10 to its
 // power, a negative one divides it (integer division, toward zero): "12E2" is 1200, "1234e-2" is
-// 12, "-15e-1" is -1. A result beyond the 4-byte range is a stop, never a wrap.
+// 12, "-15e-1" is -1, "21474836470e-1" is 2147483647. The division drops the last digits of the
+// integer, so the digits may write a number beyond the 4-byte range that the exponent brings back
+// into it. A result beyond the 4-byte range is a stop, never a wrap.
 int c2i(std::string_view string) {
   const std::string_view s = platform::trim_both(string);
   NumberText n;
   if (!split_number(s, n, false) || n.point || n.integer.empty())
     platform::runtime_stop("c2i: the text '" + std::string(string) + "' (argument 'string') is not an integer");
 
-  constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   auto too_large = [&]() -> int {
     platform::runtime_stop("c2i: the integer '" + std::string(string) +
                            "' (argument 'string') lies beyond the range of a 4-byte integer");
   };
+  std::string_view digits = n.integer;
+  const std::int64_t e = n.exponent ? exponent_value(n) : 0;
+  if (e < 0) {
+    const auto dropped =
+        static_cast<std::size_t>(std::min<std::int64_t>(-e, static_cast<std::int64_t>(digits.size())));
+    digits.remove_suffix(dropped);
+  }
+  digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+  if (digits.empty()) return 0;
+  // The value is the digits followed by e zeros (e > 0): at most 10 digits in all fit.
+  const std::int64_t zeros = std::max<std::int64_t>(e, 0);
+  if (static_cast<std::int64_t>(digits.size()) + zeros > 10) too_large();
   std::int64_t value = 0;
-  for (const char c : n.integer) {
-    value = value * 10 + (c - '0');
-    if (value > limit) too_large();
-  }
-  if (n.exponent) {
-    std::int64_t e = 0;
-    for (const char c : n.exponent_digits) {
-      e = e * 10 + (c - '0');
-      if (e > 100) break;  // far beyond any power of ten that a 4-byte integer holds
-    }
-    for (std::int64_t k = 0; k < e && value != 0; ++k) {
-      if (n.exponent_negative) {
-        value /= 10;
-      } else {
-        value *= 10;
-        if (value > limit) too_large();
-      }
-    }
-  }
+  for (const char c : digits) value = value * 10 + (c - '0');
+  for (std::int64_t k = 0; k < zeros; ++k) value *= 10;
   if (n.negative) value = -value;
-  if (value > limit - 1) too_large();
+  if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min())
+    too_large();
   return static_cast<int>(value);
 }
 

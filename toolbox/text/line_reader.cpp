@@ -1,6 +1,8 @@
 #include "toolbox/text/line_reader.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <system_error>
 
 #include "platform/io.hpp"
@@ -63,9 +65,88 @@ int Fields::count_left() const {
   return n;
 }
 
+namespace {
+
+constexpr bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Exponents beyond this are held at it: far beyond any double, and far beyond any count of digits
+// a field can hold, so the sign and size of the value's magnitude stay right.
+constexpr std::int64_t exponent_cap = std::int64_t{1} << 50;
+
+// A field checked against the one grammar of reals, [sign] (digits [. [digits]] | . digits)
+// [(E|e|D|d) [sign] digits], with what decides whether a value that no double holds is an
+// overflow or an underflow: the power of ten of its first significant digit.
+struct RealText {
+  bool negative = false;
+  bool nonzero = false;            // a digit other than 0 in the mantissa
+  std::int64_t leading = 0;        // 10^leading <= |value| < 10^(leading + 1) when nonzero
+  bool exponent_letter_d = false;  // a D or d to be read as E
+  std::size_t first = 0;           // where the text for from_chars begins (after a '+')
+};
+
+bool check_real_grammar(std::string_view field, RealText& t) {
+  std::size_t k = 0;
+  const std::size_t n = field.size();
+  if (k < n && (field[k] == '+' || field[k] == '-')) {
+    t.negative = field[k] == '-';
+    t.first = field[k] == '+' ? 1 : 0;
+    ++k;
+  }
+  // The position of the first significant digit, counted from the point (0: units).
+  std::int64_t integer_digits = 0;
+  std::int64_t place = 0;
+  bool any = false;
+  for (; k < n && digit(field[k]); ++k) {
+    any = true;
+    if (t.nonzero) {
+      ++integer_digits;
+    } else if (field[k] != '0') {
+      t.nonzero = true;
+      integer_digits = 1;
+    }
+  }
+  if (t.nonzero) place = integer_digits - 1;
+  if (k < n && field[k] == '.') {
+    ++k;
+    std::int64_t after = 0;
+    for (; k < n && digit(field[k]); ++k) {
+      any = true;
+      ++after;
+      if (!t.nonzero && field[k] != '0') {
+        t.nonzero = true;
+        place = -after;
+      }
+    }
+  }
+  if (!any) return false;
+  std::int64_t exponent = 0;
+  if (k < n) {
+    const char letter = field[k];
+    if (letter == 'D' || letter == 'd')
+      t.exponent_letter_d = true;
+    else if (letter != 'E' && letter != 'e')
+      return false;
+    ++k;
+    bool exponent_negative = false;
+    if (k < n && (field[k] == '+' || field[k] == '-')) exponent_negative = field[k++] == '-';
+    if (k == n) return false;
+    for (; k < n; ++k) {
+      if (!digit(field[k])) return false;
+      exponent = std::min(exponent * 10 + (field[k] - '0'), exponent_cap);
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+  t.leading = place + exponent;
+  return true;
+}
+
+}  // namespace
+
 std::optional<int> parse_int(std::string_view field) {
-  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  if (field.empty() || field.front() == '+') return std::nullopt;
+  // One optional sign, then digits only.
+  const bool signed_field = !field.empty() && (field.front() == '+' || field.front() == '-');
+  if (field.size() <= (signed_field ? 1u : 0u) || !digit(field[signed_field ? 1 : 0])) return std::nullopt;
+  if (field.front() == '+') field.remove_prefix(1);
   int value = 0;
   const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
   if (ec != std::errc() || end != field.data() + field.size()) return std::nullopt;
@@ -84,28 +165,26 @@ std::optional<double> parse_real(std::string_view field) {
 }
 
 std::optional<double> line_reader_detail::parse_real_plain(std::string_view field) {
-  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  if (field.empty() || field.front() == '+') return std::nullopt;
+  RealText t;
+  if (!check_real_grammar(field, t)) return std::nullopt;
+  field.remove_prefix(t.first);
   std::string copy;
-  if (field.find_first_of("Dd") != std::string_view::npos) {
+  if (t.exponent_letter_d) {
     copy.assign(field);
     for (char& c : copy)
       if (c == 'D' || c == 'd') c = 'E';
     field = copy;
   }
-  // Only plain decimal numbers: no "inf", "nan" or hexadecimal forms (from_chars would take them).
-  const char first = field.front() == '-' ? (field.size() > 1 ? field[1] : '\0') : field.front();
-  if (!(first == '.' || (first >= '0' && first <= '9'))) return std::nullopt;
   double value = 0;
   const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (end != field.data() + field.size()) return std::nullopt;
   if (ec == std::errc::result_out_of_range) {
-    // Underflow gives zero; overflow is refused.
-    if (field.find_first_of("Ee") != std::string_view::npos &&
-        field.find('-', field.find_first_of("Ee")) != std::string_view::npos)
-      return 0.0;
-    return std::nullopt;
+    // No double holds the value: below the smallest one it is zero with its sign, at 1 and beyond
+    // it is refused.
+    if (t.nonzero && t.leading >= 0) return std::nullopt;
+    return t.negative ? -0.0 : 0.0;
   }
-  if (ec != std::errc() || end != field.data() + field.size()) return std::nullopt;
+  if (ec != std::errc()) return std::nullopt;
   return value;
 }
 

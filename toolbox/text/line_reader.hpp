@@ -38,11 +38,15 @@ class Fields {
   std::string_view rest_;
 };
 
-// A whole field as a number: nothing else in it, no overflow. Fortran exponent letters D and d are
-// taken as E. The one rule of every reader for numbers: only plain decimal forms are numbers, so
-// "nan", "inf", "infinity" (any case, any sign), hexadecimal forms and values beyond the range of
-// a double ("1e999") are refused, and the reader stops naming the file, the line and the text; a
-// value below the smallest double ("1e-999") is 0.
+// A whole field as a number: nothing else in it, no overflow. An integer is [sign] digits; a real
+// is [sign] (digits [. [digits]] | . digits) [(E|e|D|d) [sign] digits], one sign at most before the
+// mantissa and before the exponent's digits, the Fortran exponent letters D and d taken as E. The
+// one rule of every reader for numbers: only these plain decimal forms are numbers, so "nan",
+// "inf", "infinity" (any case, any sign), hexadecimal forms, "+-5", a field with anything after
+// the number ("1e-400abc") and values beyond the range of a double ("1e999", and "1" and 310 zeros
+// then "e-1") are refused, and the reader stops naming the file, the line and the text. A real
+// accepted is the correctly rounded double of the whole field; a value below the smallest double
+// ("1e-999", "-1e-400", "0." and 330 zeros then "1") is 0 with the field's sign.
 std::optional<int> parse_int(std::string_view field);
 std::optional<double> parse_real(std::string_view field);
 
