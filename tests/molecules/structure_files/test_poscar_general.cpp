@@ -892,4 +892,17 @@ Direct
   EXPECT_EQ(lines[7], "Selective Dynamics");
 }
 
+// A title is cut to its 80 bytes at a character boundary: "é" (two bytes) at bytes 80 and 81
+// gives way to a blank, and the copy reads back with the 79 letters.
+TEST(WritePoscargen, TitleCutAtACharacterBoundary) {
+  const std::string path = temp_path("utf8title");
+  Labelled l(2, false);
+  l.s.title = std::string(79, 'a') + "\xC3\xA9 and more";
+  l.s.write_file(path);
+  EXPECT_EQ(file_lines(path)[0], std::string(79, 'a') + " ");
+  Structure back;
+  back.read_file(path);
+  EXPECT_EQ(back.title, std::string(79, 'a') + " ");
+}
+
 }  // namespace

@@ -137,7 +137,7 @@ void write_poscargen(int /*msgunit*/, int unit, double scale, ArrayView<const do
   const auto zs = platform::leading(z, nat, "z");
   const auto flags = platform::leading(optseldyn, nat, "optseldyn");
 
-  platform::write_fmt(unit, "(a80)", title);
+  platform::write_fmt(unit, "(a80)", fields::title(title, 80));
   platform::write_free(unit, scale);
   platform::write_free(unit, a1(1), a1(2), a1(3));
   platform::write_free(unit, a2(1), a2(2), a2(3));

@@ -32,8 +32,9 @@ void read_poscargen(int msgunit, int unit, double& scale, platform::ArrayView<do
 
 // Writes on `unit` what read_poscargen read: title, scale, cell, symbols and counts, the selective
 // line when seldyn is not 0, the coordinate mode and the coordinates (with the flags when seldyn is
-// not 0). The symbols go on one line and the counts on the next, however many species. `msgunit`
-// and `symbat` are not used.
+// not 0). The title takes the first 80 bytes of `title`, padded with blanks (a UTF-8 character that
+// does not end within them gives way to blanks); the symbols go on one line and the counts on the
+// next, however many species. `msgunit` and `symbat` are not used.
 void write_poscargen(int msgunit, int unit, double scale, platform::ArrayView<const double> a1,
                      platform::ArrayView<const double> a2, platform::ArrayView<const double> a3,
                      const std::string& title, int nat, platform::ArrayView<const std::string> symbat,
