@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/array.hpp"
+#include "platform/text.hpp"
 #include "platform/units.hpp"
 #include "support/process.hpp"
 #include "support/stops.hpp"
@@ -226,8 +227,10 @@ TEST(WmoldenformatGen, IndicesInFieldsWideEnough) {
   EXPECT_EQ(lines.back(), "100000       0.500000");
 }
 
-// Atom indices of six digits are kept apart from a symbol of four characters.
-TEST(WmoldenformatGen, AtomIndexOfSixDigits) {
+// An atom index is kept apart from a symbol of four characters by at least one blank, from index
+// 10000 on (where i5 is full) and beyond 5 digits; a shorter symbol leaves the usual fields. Each
+// record splits at blanks into the six values written, as a Molden reader takes them.
+TEST(WmoldenformatGen, AtomIndexApartFromTheSymbol) {
   InScratch scratch;
   const int nat = 100000;
   Array<int> numat("numat", nat), pbs("pbs", nat);
@@ -236,17 +239,43 @@ TEST(WmoldenformatGen, AtomIndexOfSixDigits) {
   Array<double, 2> emo("emo", 1, 1), occup("occup", 1, 1);
   Array<double, 3> mo("mo", 1, 1, 1);
   Array<Basisset> bset("bset", 1);
-  symb.fill("Xx12");
-  numat.fill(6);
-  x(nat) = 1.5;
+  symb.fill("Pt_p");
+  symb(10001) = "Pt  ";
+  numat.fill(78);
+  for (int i = 1; i <= nat; ++i) {
+    x(i) = 7399.26 + 0.74 * (i % 5);
+    y(i) = -0.5 * (i % 3);
+    z(i) = i / 1000.0;
+  }
   const std::string txyz(80, ' ');
   platform::open_unit(molden_unit, "atoms.molden", platform::FileStatus::unknown);
   wmoldenformatgen(0, molden_unit, 2, nat, numat, txyz, symb, x, y, z, emo, mo, e, occup, 0, bset, pbs, false, 0, 0);
   platform::close_unit(molden_unit);
   const auto lines = lines_of(scratch.dir.read("atoms.molden"));
   ASSERT_EQ(lines.size(), 1u + nat);
-  EXPECT_EQ(lines[nat - 1], "Xx1299999    6       0.000000       0.000000       0.000000");
-  EXPECT_EQ(lines[nat], "Xx12 100000    6       1.500000       0.000000       0.000000");
+  const std::string expected = R"(Pt_p 9999   78    7402.220000      -0.000000       9.999000
+Pt_p 10000   78    7399.260000      -0.500000      10.000000
+Pt  10001   78    7400.000000      -1.000000      10.001000
+Pt_p 99999   78    7402.220000      -0.000000      99.999000
+Pt_p 100000   78    7399.260000      -0.500000     100.000000
+)";
+  EXPECT_EQ(lines[9999] + "\n" + lines[10000] + "\n" + lines[10001] + "\n" + lines[99999] + "\n" + lines[100000] +
+                "\n",
+            expected);
+  for (int i = 1; i <= nat; ++i) {
+    std::istringstream in(lines[static_cast<std::size_t>(i)]);
+    std::string symbol;
+    int index = 0, number = 0;
+    double v[3] = {};
+    in >> symbol >> index >> number >> v[0] >> v[1] >> v[2];
+    ASSERT_FALSE(in.fail()) << lines[static_cast<std::size_t>(i)];
+    ASSERT_EQ(symbol, platform::trim(symb(i))) << i;
+    ASSERT_EQ(index, i);
+    ASSERT_EQ(number, 78) << i;
+    ASSERT_NEAR(v[0], x(i), 5e-7) << i;
+    ASSERT_NEAR(v[1], y(i), 5e-7) << i;
+    ASSERT_NEAR(v[2], z(i), 5e-7) << i;
+  }
 }
 
 TEST(WmoldenformatGen, WholeFile) {
@@ -335,6 +364,23 @@ step 2
 O           0.0000000000        0.0000000000        0.2000000000
 H           0.8000000000        0.0000000000       -0.5000000000
 H          -0.8000000000        0.0000000000       -0.5000000000
+)");
+}
+
+// A frame title of more than 80 bytes, read as 80 bytes that end inside "é", is copied as 80 bytes
+// of whole characters: the unfinished character gives way to a blank.
+TEST(WmoldenformatGen, GeometryTitlesEndOnACharacterBoundary) {
+  InScratch scratch;
+  Water w;
+  scratch.dir.write("frames.xyz", "1\n" + std::string(79, 'a') + "\xC3\xA9t\xC3\xA9\nO 0.0 0.0 0.1\n");
+  platform::open_unit(frames_unit, "frames.xyz", platform::FileStatus::old);
+  platform::open_unit(molden_unit, "water.molden", platform::FileStatus::unknown);
+  w.gen(6, false, 1);
+  platform::close_unit(molden_unit);
+  EXPECT_EQ(scratch.dir.read("water.molden"), R"([GEOMETRIES] XYZ
+           1
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa 
+O           0.0000000000        0.0000000000        0.1000000000
 )");
 }
 

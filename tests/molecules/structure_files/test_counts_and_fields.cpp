@@ -127,6 +127,33 @@ TEST(Fields, ValuesThatFitKeepTheirFieldOthersGetTheirWidth) {
   EXPECT_EQ(fields::integer(-100000, 6), "i7");
 }
 
+// A title in its field of bytes: cut and padded, never ending inside a UTF-8 character; whole
+// characters of two, three and four bytes are kept, and so are bytes that lead nothing.
+TEST(Fields, TitlesCutAtACharacterBoundary) {
+  const std::string a79(79, 'a'), a78(78, 'a'), a77(77, 'a'), a76(76, 'a');
+  const struct {
+    const char* name;
+    std::string text, field;
+  } cases[] = {
+      {"ASCII cut", std::string(85, 'b'), std::string(80, 'b')},
+      {"ASCII padded", "short", "short" + std::string(75, ' ')},
+      {"e acute split by the cut", a79 + "\xC3\xA9 more", a79 + " "},
+      {"e acute whole at the end", a78 + "\xC3\xA9 more", a78 + "\xC3\xA9"},
+      {"euro sign, one byte kept", a79 + "\xE2\x82\xAC", a79 + " "},
+      {"euro sign, two bytes kept", a78 + "\xE2\x82\xAC", a78 + "  "},
+      {"euro sign whole", a77 + "\xE2\x82\xAC!", a77 + "\xE2\x82\xAC"},
+      {"four bytes, three kept", a77 + "\xF0\x9F\x98\x80", a77 + "   "},
+      {"four bytes whole", a76 + "\xF0\x9F\x98\x80", a76 + "\xF0\x9F\x98\x80"},
+      {"unfinished at the end of a text of 80", a79 + "\xC3", a79 + " "},
+      {"unfinished before the padding", "caf\xC3", "caf" + std::string(77, ' ')},
+      {"continuation bytes that lead nothing", a76 + "\x80\x80\x80\x80", a76 + "\x80\x80\x80\x80"},
+      {"empty", "", std::string(80, ' ')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fields::title(c.text, 80), c.field) << c.name;
+  EXPECT_EQ(fields::title("\xC3\xA9", 1), " ");
+  EXPECT_EQ(fields::title("\xC3\xA9", 0), "");
+}
+
 // A structure with coordinates and a count beyond the usual fields, written and read back.
 TEST(WidthsRoundTrip, WritePoscargenReadsBack) {
   const std::string path = test_support::unique_temp_path("counts_wide.POSCAR");

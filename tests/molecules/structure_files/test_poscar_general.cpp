@@ -710,17 +710,199 @@ TEST(WritePoscar, Failures) {
   EXPECT_STOP(box.write(6, 0, 3, 1, 1, 1), 2, "'symbat' below lower bound of 1");
   box.ind(2) = 3;
   EXPECT_STOP(box.write(6, 0, 3, 1, 1, 1, 4), 2, "'ind' above upper bound of 3");
+}
 
-  // 122 alternating symbols make one species too many.
-  Array<std::string> symbat("symbat", 122);
-  Array<double> x("x", 122);
-  Array<int> ind("ind", 122);
-  for (int i = 1; i <= 122; ++i) {
-    symbat(i) = i % 2 == 0 ? "O   " : "H   ";
-    ind(i) = i;
+// n atoms alternating O and H (O first), each its own species, at (i, -i/4, 0.5 i).
+struct Alternating {
+  int n;
+  Array<std::string> symbat;
+  Array<double> x, y, z;
+  Array<int> ind;
+  explicit Alternating(int atoms)
+      : n(atoms), symbat("symbat", atoms), x("x", atoms), y("y", atoms), z("z", atoms), ind("ind", atoms) {
+    for (int i = 1; i <= n; ++i) {
+      symbat(i) = i % 2 == 1 ? "O   " : "H   ";
+      x(i) = i;
+      y(i) = -0.25 * i;
+      z(i) = 0.5 * i;
+      ind(i) = i;
+    }
   }
-  EXPECT_STOP(write_poscar(6, 0, 3, 1, 1, 1, 90, 90, 90, "t", 122, symbat, x, x, x, ind, "Cartesian", 0), 2,
-              "'symbdif' above upper bound of 121");
+  void write(int unit) const {
+    write_poscar(unit, 0, 3, 10, 11, 12, 90, 90, 90, "alternating O and H", n, symbat, x, y, z, ind, "Cartesian", 0);
+  }
+};
+
+// Read back by read_poscargen with room for exactly the species written: n species of one atom.
+void expect_alternating_back(const std::string& path, const Alternating& a) {
+  Structure back;
+  back.symbdif = Array<std::string>("symbdif", a.n);
+  back.symbdif.fill("    ");
+  back.nsymbdif = Array<int>("nsymbdif", a.n);
+  back.read_file(path);
+  ASSERT_EQ(back.nsp, a.n);
+  ASSERT_EQ(back.nat, a.n);
+  EXPECT_EQ(back.direct, 0);
+  EXPECT_EQ(back.a2(2), 11.0);
+  for (int i = 1; i <= a.n; ++i) {
+    EXPECT_EQ(back.symbdif(i), a.symbat(i)) << i;
+    EXPECT_EQ(back.nsymbdif(i), 1) << i;
+    EXPECT_EQ(back.symbat(i), a.symbat(i)) << i;
+    EXPECT_EQ(back.xx(i), a.x(i)) << i;
+    EXPECT_EQ(back.yy(i), a.y(i)) << i;
+    EXPECT_EQ(back.zz(i), a.z(i)) << i;
+  }
+}
+
+// 25 species: the symbols on one line and the counts on the next (the form ASE reads), read back.
+TEST(WritePoscar, SymbolsAndCountsEachOnOneLine) {
+  const Alternating a(25);
+  const std::string path = temp_path("alternating25");
+  {
+    OpenUnit u(out_unit, path, FileStatus::unknown);
+    a.write(out_unit);
+  }
+  const std::string header = R"( alternating O and H
+  1.00
+      10.00000000       0.00000000       0.00000000
+       0.00000000      11.00000000       0.00000000
+       0.00000000       0.00000000      12.00000000
+    O       H       O       H       O       H       O       H       O       H       O       H       O       H       O       H       O       H       O       H       O       H       O       H       O   
+       1       1       1       1       1       1       1       1       1       1       1       1       1       1       1       1       1       1       1       1       1       1       1       1       1
+Cartesian
+         1.0000000000        -0.2500000000         0.5000000000
+         2.0000000000        -0.5000000000         1.0000000000
+)";
+  const std::string text = test_support::read_file(path);
+  EXPECT_EQ(text.substr(0, header.size()), header);
+  EXPECT_EQ(file_lines(path).size(), 8u + 25u);
+  expect_alternating_back(path, a);
+}
+
+// write_poscar holds 121 species: 121 are written on their two lines; more stop the run before
+// anything is written, naming the file and the limit.
+TEST(WritePoscar, AtMost121Species) {
+  const std::string path = temp_path("alternating121");
+  const Alternating most(121);
+  {
+    OpenUnit u(out_unit, path, FileStatus::unknown);
+    most.write(out_unit);
+  }
+  const std::vector<std::string> lines = file_lines(path);
+  ASSERT_EQ(lines.size(), 8u + 121u);
+  EXPECT_EQ(lines[5].size(), 121u * 8u);
+  EXPECT_EQ(lines[6].size(), 121u * 8u);
+  expect_alternating_back(path, most);
+
+  for (const int n : {122, 130}) {
+    SCOPED_TRACE(n);
+    const Alternating more(n);
+    const std::string stopped = temp_path("alternating" + std::to_string(n));
+    {
+      OpenUnit u(out_unit, stopped, FileStatus::unknown);
+      EXPECT_STOP(more.write(out_unit), 2,
+                  "write_poscar, unit 32, file '" + stopped + "': the " + std::to_string(n) +
+                      " atoms in the order given form " + std::to_string(n) +
+                      " species (runs of equal symbols), more than the 121 this writer holds");
+    }
+    EXPECT_EQ(test_support::read_file(stopped), "");
+  }
+}
+
+// n species labelled X1, X2, ... (not element names), of 1, 2 or 3 atoms, atom i at (i/1000, 0.5,
+// 0.25); `wide` gives the last species a count beyond 6 digits, which the atoms do not follow.
+struct Labelled {
+  Structure s;
+  Labelled(int n, bool wide) {
+    s.symbdif = Array<std::string>("symbdif", n);
+    s.nsymbdif = Array<int>("nsymbdif", n);
+    s.nsp = n;
+    s.a1(1) = 10;
+    s.a2(2) = 11;
+    s.a3(3) = 12;
+    s.scale = 1;
+    s.title = platform::fixed("labelled species", 80);
+    for (int k = 1; k <= n; ++k) {
+      s.symbdif(k) = platform::fixed("X" + std::to_string(k), 4);
+      s.nsymbdif(k) = k % 3 + 1;
+      s.nat += s.nsymbdif(k);
+    }
+    if (wide) s.nsymbdif(n) = 1234567;
+    s.xx = Array<double>("xx", s.nat);
+    s.yy = Array<double>("yy", s.nat);
+    s.zz = Array<double>("zz", s.nat);
+    s.optseldyn = Array<std::string>("optseldyn", s.nat);
+    s.symbat = Array<std::string>("symbat", s.nat);
+    for (int i = 1; i <= s.nat; ++i) {
+      s.xx(i) = i / 1000.0;
+      s.yy(i) = 0.5;
+      s.zz(i) = 0.25;
+      s.optseldyn(i) = "T T F";
+    }
+    s.seldyn = 1;
+    s.direct = 1;
+  }
+};
+
+// 45 species whose labels are not element names: the symbols on one line, the counts on the next,
+// so read_poscargen reads back what write_poscargen wrote; a count too wide for its field keeps
+// the others in theirs, on the same line.
+TEST(WritePoscargen, SymbolsAndCountsEachOnOneLine) {
+  const std::string path = temp_path("labelled45");
+  const Labelled l(45, false);
+  l.s.write_file(path);
+  const std::string header = R"(labelled species                                                                
+   1.0000000000000000     
+   10.000000000000000        0.0000000000000000        0.0000000000000000     
+   0.0000000000000000        11.000000000000000        0.0000000000000000     
+   0.0000000000000000        0.0000000000000000        12.000000000000000     
+X1     X2     X3     X4     X5     X6     X7     X8     X9     X10    X11    X12    X13    X14    X15    X16    X17    X18    X19    X20    X21    X22    X23    X24    X25    X26    X27    X28    X29    X30    X31    X32    X33    X34    X35    X36    X37    X38    X39    X40    X41    X42    X43    X44    X45 
+     2      3      1      2      3      1      2      3      1      2      3      1      2      3      1      2      3      1      2      3      1      2      3      1      2      3      1      2      3      1      2      3      1      2      3      1      2      3      1      2      3      1      2      3      1
+Selective Dynamics
+Direct
+   0.0010000000000000    0.5000000000000000    0.2500000000000000   T T F
+)";
+  const std::string text = test_support::read_file(path);
+  EXPECT_EQ(text.substr(0, header.size()), header);
+
+  Structure back;
+  back.symbdif = Array<std::string>("symbdif", 45);
+  back.symbdif.fill("    ");
+  back.nsymbdif = Array<int>("nsymbdif", 45);
+  back.read_file(path);
+  ASSERT_EQ(back.nsp, 45);
+  ASSERT_EQ(back.nat, l.s.nat);
+  EXPECT_EQ(back.seldyn, 1);
+  for (int k = 1; k <= 45; ++k) {
+    EXPECT_EQ(back.symbdif(k), l.s.symbdif(k)) << k;
+    EXPECT_EQ(back.nsymbdif(k), l.s.nsymbdif(k)) << k;
+  }
+  for (int i = 1; i <= back.nat; ++i) {
+    EXPECT_EQ(back.xx(i), l.s.xx(i)) << i;
+    EXPECT_EQ(back.optseldyn(i), "T T F") << i;
+  }
+
+  const Labelled wide(45, true);
+  wide.s.write_file(path);
+  const std::vector<std::string> lines = file_lines(path);
+  ASSERT_GE(lines.size(), 9u);
+  std::string counts;
+  for (int k = 1; k < 45; ++k) counts += std::string(k % 3 == 0 ? "     1 " : k % 3 == 1 ? "     2 " : "     3 ");
+  EXPECT_EQ(lines[6], counts + "1234567");
+  EXPECT_EQ(lines[7], "Selective Dynamics");
+}
+
+// A title is cut to its 80 bytes at a character boundary: "é" (two bytes) at bytes 80 and 81
+// gives way to a blank, and the copy reads back with the 79 letters.
+TEST(WritePoscargen, TitleCutAtACharacterBoundary) {
+  const std::string path = temp_path("utf8title");
+  Labelled l(2, false);
+  l.s.title = std::string(79, 'a') + "\xC3\xA9 and more";
+  l.s.write_file(path);
+  EXPECT_EQ(file_lines(path)[0], std::string(79, 'a') + " ");
+  Structure back;
+  back.read_file(path);
+  EXPECT_EQ(back.title, std::string(79, 'a') + " ");
 }
 
 }  // namespace

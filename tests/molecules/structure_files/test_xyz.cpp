@@ -81,6 +81,35 @@ TEST(WriteXyz, TitleCutTo80OrWrittenWhole) {
             "           0\n" + std::string(80, 'a') + "\n           0\n" + long_title + "\n");
 }
 
+// The title line is 80 bytes of whole UTF-8 characters: "é" across the cut gives way to a blank,
+// and readxyz reads the 79 letters back.
+TEST(WriteXyz, TitleCutAtACharacterBoundary) {
+  const std::string path = temp_path("utf8title.xyz");
+  Frame f;
+  const std::string title = std::string(79, 'a') + "\xC3\xA9t\xC3\xA9";
+  {
+    OpenUnit u(xyz_unit, path, FileStatus::unknown);
+    writexyz(xyz_unit, 2, title, f.s, f.x, f.y, f.z);
+  }
+  const std::string expected = std::string(R"(           2
+aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa 
+C           1.5000000000       -0.2500000000        0.0000000000
+O           0.0000000000        0.0000000000        1.1280000000
+)");
+  EXPECT_EQ(test_support::read_file(path), expected);
+
+  Array<std::string> s("s", 2);
+  s.fill("    ");
+  Array<double> x("x", 2), y("y", 2), z("z", 2);
+  std::string back(80, '#');
+  int nat = 0;
+  OpenUnit u(xyz_unit, path, FileStatus::old);
+  readxyz(xyz_unit, nat, back, s, x, y, z);
+  EXPECT_EQ(nat, 2);
+  EXPECT_EQ(back, std::string(79, 'a') + " ");
+  EXPECT_EQ(z(2), 1.128);
+}
+
 TEST(ReadXyz, RoundTripTo10Decimals) {
   const std::string path = temp_path("roundtrip.xyz");
   Array<std::string> s("s", 3);

@@ -42,13 +42,21 @@ struct Frame {
 // fit and its field widens, one blank keeps it apart from what precedes it.
 std::string apart(std::string field, std::string_view usual) { return field == usual ? field : "1x," + field; }
 
+// The symbol and the atom index of an [Atoms] record: a4 and i5, with one blank between them when
+// the symbol fills its 4 columns and the index its 5 ("Pt_p 10000"), or when the index needs more.
+std::string symbol_and_index(std::string_view symbol, int i) {
+  const std::string index = fields::integer(i, 5);
+  const bool meet = index == "i5" && platform::len_trim(symbol) >= 4 && i >= 10000;
+  return "(a4," + (meet ? "1x," + index : apart(index, "i5"));
+}
+
 void write_atoms(int unit, const Atoms& a) {
   record(unit, "[Atoms] Angs");
   for (int i = 1; i <= a.nat; ++i) {
     const double x = a.x(i), y = a.y(i), z = a.z(i);
-    const std::string layout = "(a4," + apart(fields::integer(i, 5), "i5") + ",2x," +
-                               fields::integer(a.numat(i), 3) + ",2x," + fields::real(x, 13, 6) + ",2x," +
-                               fields::real(y, 13, 6) + ",2x," + fields::real(z, 13, 6) + ")";
+    const std::string layout = symbol_and_index(a.symb(i), i) + ",2x," + fields::integer(a.numat(i), 3) + ",2x," +
+                               fields::real(x, 13, 6) + ",2x," + fields::real(y, 13, 6) + ",2x," +
+                               fields::real(z, 13, 6) + ")";
     platform::write_fmt(unit, layout, a.symb(i), i, a.numat(i), x, y, z);
   }
 }

@@ -1,8 +1,11 @@
 #include "toolbox/molecules/structure_files/fields.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+#include "platform/text.hpp"
 
 namespace toolbox_molecules::fields {
 
@@ -36,6 +39,27 @@ std::string real(double v, int w, int d) {
 std::string integer(std::int64_t v, int w) {
   const int needed = static_cast<int>(std::to_string(v).size());
   return descriptor('i', needed > w ? needed : w, -1);
+}
+
+std::string title(std::string_view text, std::size_t width) {
+  const std::string_view kept =
+      platform::substring(text, 1, static_cast<std::ptrdiff_t>(std::min(width, text.size())), "title");
+  // The last character kept: continuation bytes (10xxxxxx) back to the byte that leads them.
+  std::ptrdiff_t lead = static_cast<std::ptrdiff_t>(kept.size());
+  int continuations = 0;
+  while (lead > 0 && continuations < 3 &&
+         (static_cast<unsigned char>(platform::char_at(kept, lead, "title")) & 0xC0) == 0x80) {
+    --lead;
+    ++continuations;
+  }
+  std::ptrdiff_t length = static_cast<std::ptrdiff_t>(kept.size());
+  if (lead > 0) {
+    const auto byte = static_cast<unsigned char>(platform::char_at(kept, lead, "title"));
+    // The bytes a lead byte announces: 110xxxxx two, 1110xxxx three, 11110xxx four.
+    const int needed = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
+    if (needed > continuations + 1) length = lead - 1;
+  }
+  return platform::fixed(platform::substring(kept, 1, length, "title"), width);
 }
 
 }  // namespace toolbox_molecules::fields

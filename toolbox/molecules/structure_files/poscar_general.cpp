@@ -10,6 +10,7 @@
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
+#include "platform/units.hpp"
 #include "toolbox/molecules/structure_files/fields.hpp"
 #include "toolbox/molecules/structure_files/counts.hpp"
 #include "toolbox/molecules/structure_files/poscar_header.hpp"
@@ -35,21 +36,24 @@ std::string coordinate_layout(double x, double y, double z, const char* usual, c
   return layout + tail + ")";
 }
 
-// Species counts written `per_line` to a record with `usual` ("(40(i6,1x))"); a count too wide
-// for its w columns gets a field of its own width, the others keep theirs.
-void write_counts(int unit, ArrayView<const int> counts, int per_line, const char* usual, const char* after, int w,
-                  const char* before) {
+// A layout that writes n items of `item` ("a4,3x") on one record, however many they are.
+std::string one_record(std::string_view item, std::size_t n) {
+  return "(" + std::to_string(std::max<std::size_t>(n, 1)) + "(" + std::string(item) + "))";
+}
+
+// Species counts on one record, each in the field `before` "i<w>" `after` ("2x,", "i6", ""); a
+// count too wide for its w columns gets a field of its own width, the others keep theirs.
+void write_counts(int unit, ArrayView<const int> counts, const char* before, int w, const char* after) {
   bool fit = true;
   for (const int n : counts) fit = fit && fields::integer(n, w) == "i" + std::to_string(w);
   if (fit) {
-    platform::write_fmt(unit, usual, counts);
+    platform::write_fmt(unit, one_record(std::string(before) + "i" + std::to_string(w) + after, counts.size()),
+                        counts);
     return;
   }
   std::string layout = "(";
-  for (int k = 1; k <= static_cast<int>(counts.size()); ++k) {
-    if (k > 1) layout += (k - 1) % per_line == 0 ? ",/," : ",";
-    layout += std::string(before) + fields::integer(counts(k), w) + after;
-  }
+  for (int k = 1; k <= static_cast<int>(counts.size()); ++k)
+    layout += (k > 1 ? "," : "") + std::string(before) + fields::integer(counts(k), w) + after;
   platform::write_fmt(unit, layout + ")", counts);
 }
 
@@ -133,13 +137,15 @@ void write_poscargen(int /*msgunit*/, int unit, double scale, ArrayView<const do
   const auto zs = platform::leading(z, nat, "z");
   const auto flags = platform::leading(optseldyn, nat, "optseldyn");
 
-  platform::write_fmt(unit, "(a80)", title);
+  platform::write_fmt(unit, "(a80)", fields::title(title, 80));
   platform::write_free(unit, scale);
   platform::write_free(unit, a1(1), a1(2), a1(3));
   platform::write_free(unit, a2(1), a2(2), a2(3));
   platform::write_free(unit, a3(1), a3(2), a3(3));
-  platform::write_fmt(unit, "(40(a4,3x))", platform::leading(symbdif, nsp, "symbdif"));
-  write_counts(unit, platform::leading(nsymbdif, nsp, "nsymbdif"), 40, "(40(i6,1x))", ",1x", 6, "");
+  // The symbols on one line and the counts on the next, however many species.
+  const auto symbols = platform::leading(symbdif, nsp, "symbdif");
+  platform::write_fmt(unit, one_record("a4,3x", symbols.size()), symbols);
+  write_counts(unit, platform::leading(nsymbdif, nsp, "nsymbdif"), "", 6, ",1x");
   if (seldyn != 0) platform::write_fmt(unit, "(\"Selective Dynamics\")");
   if (direct != 0)
     platform::write_fmt(unit, "(\"Direct\")");
@@ -163,8 +169,16 @@ void write_poscar(int unit, int logunit, int itype, double a, double b, double c
                   ArrayView<const int> ind, const std::string& directcart, int /*unused*/) {
   platform::require_min_length(directcart, 9, "directcart");
 
-  // Species: runs of equal symbols in the written order.
+  // Species: runs of equal symbols in the written order, counted before anything is written.
   constexpr int max_species = 121;
+  int runs = nat > 0 ? 1 : 0;
+  for (int j = 2; j <= nat; ++j)
+    if (!platform::same_text(symbat(ind(j)), symbat(ind(j - 1)))) ++runs;
+  if (runs > max_species)
+    platform::runtime_stop("write_poscar, " + platform::unit_stream(unit).describe() + ": the " +
+                           std::to_string(nat) + " atoms in the order given form " + std::to_string(runs) +
+                           " species (runs of equal symbols), more than the " + std::to_string(max_species) +
+                           " this writer holds");
   Array<std::string> symbdif("symbdif", max_species);
   Array<int> nsymbdif("nsymbdif", max_species);
   symbdif.fill(std::string(4, ' '));
@@ -217,8 +231,10 @@ void write_poscar(int unit, int logunit, int itype, double a, double b, double c
       for (const auto& vector : v) write_vector(logunit, vector);
   }
 
-  platform::write_fmt(unit, "(20(4x,a4))", symbdif.view().reshaped("symbdif", nsp));
-  write_counts(unit, nsymbdif.view().reshaped("nsymbdif", nsp), 20, "(20(2x,i6))", "", 6, "2x,");
+  // The symbols on one line and the counts on the next, however many species.
+  platform::write_fmt(unit, one_record("4x,a4", static_cast<std::size_t>(nsp)),
+                      symbdif.view().reshaped("symbdif", nsp));
+  write_counts(unit, nsymbdif.view().reshaped("nsymbdif", nsp), "2x,", 6, "");
   platform::write_fmt(unit, "(a9)", directcart);
   for (int i = 1; i <= nat; ++i) {
     const double xi = x(ind(i)), yi = y(ind(i)), zi = z(ind(i));

@@ -32,7 +32,9 @@ void read_poscargen(int msgunit, int unit, double& scale, platform::ArrayView<do
 
 // Writes on `unit` what read_poscargen read: title, scale, cell, symbols and counts, the selective
 // line when seldyn is not 0, the coordinate mode and the coordinates (with the flags when seldyn is
-// not 0). `msgunit` and `symbat` are not used.
+// not 0). The title takes the first 80 bytes of `title`, padded with blanks (a UTF-8 character that
+// does not end within them gives way to blanks); the symbols go on one line and the counts on the
+// next, however many species. `msgunit` and `symbat` are not used.
 void write_poscargen(int msgunit, int unit, double scale, platform::ArrayView<const double> a1,
                      platform::ArrayView<const double> a2, platform::ArrayView<const double> a3,
                      const std::string& title, int nat, platform::ArrayView<const std::string> symbat,
@@ -44,7 +46,10 @@ void write_poscargen(int msgunit, int unit, double scale, platform::ArrayView<co
 // Writes a generated box on `unit`: atoms in the order ind(1..nat), the cell of kind itype (1 cubic
 // a, 2 tetragonal a a c, 3 orthorhombic a b c, 4 hexagonal a b c; any other kind writes no cell)
 // and the mode word `directcart` (at least 9 characters). With logunit > 0 the kind's name and the
-// cell lines are echoed on logunit. The angles and the last argument are not used.
+// cell lines are echoed on logunit. The angles and the last argument are not used. The species are
+// the runs of equal symbols in that order, their symbols on one line and their counts on the next;
+// it holds at most 121 of them: more stops the run, before anything is written, naming the file
+// and the limit.
 void write_poscar(int unit, int logunit, int itype, double a, double b, double c, double alpha, double beta,
                   double gamma, const std::string& title, int nat, platform::ArrayView<const std::string> symbat,
                   platform::ArrayView<const double> x, platform::ArrayView<const double> y,

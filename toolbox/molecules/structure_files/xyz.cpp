@@ -83,7 +83,7 @@ void read_atoms(toolbox_abc::LineReader& in, int nat, ArrayView<std::string> s, 
 void writexyz(int unit, int nat, const std::string& txyzloc, ArrayView<const std::string> sloc,
               ArrayView<const double> xloc, ArrayView<const double> yloc, ArrayView<const double> zloc) {
   platform::require_min_length(txyzloc, 80, "txyzloc");
-  write_frame(unit, nat, "(a80)", txyzloc, sloc, xloc, yloc, zloc);
+  write_frame(unit, nat, "(a80)", fields::title(txyzloc, 80), sloc, xloc, yloc, zloc);
 }
 
 void writexyz2(int unit, int nat, const std::string& title, ArrayView<const std::string> sloc,
