@@ -63,8 +63,9 @@ const Particle& fcc_sphere(double radius) {
   return made.back().second;
 }
 
-// Radii (tenths of an Angstrom) of spheres of 2123, 8007, 19,861 and 100,281 atoms.
-constexpr int r2k = 194, r8k = 303, r20k = 411, r100k = 704;
+// Radii (tenths of an Angstrom) of spheres of about 2000, 8000, 20,000 and 100,000 atoms (the
+// counter "atoms" gives each count).
+constexpr int r2k = 195, r8k = 306, r20k = 416, r100k = 711;
 
 const Particle& particle(const benchmark::State& state) {
   return fcc_sphere(static_cast<double>(state.range(0)) / 10.0);

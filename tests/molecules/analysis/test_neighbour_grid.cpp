@@ -172,9 +172,9 @@ TEST(NeighbourGrid, GridKeepsOnlyOccupiedCellsHoweverFarApartTheAtomsLie) {
   int seen = 0;
   grid.for_each_near(0.0, 0.0, 0.0, 3.0, [&](int j) { seen += j; });
   EXPECT_EQ(seen, 1 + 4);
-  // A cut-off 2^40 times finer than the spread: the cells widen to 2^-40 of it
+  // A cut-off far finer than 2^-60 of the spread: the cells widen to 2^-60 of it
   const detail::CellGrid fine(at.n(), at.x, at.y, at.z, {}, 1e-30);
-  EXPECT_EQ(fine.edge(), 1e12 * 0x1p-40 * 2.0);
+  EXPECT_EQ(fine.edge(), 2e12 * 0x1p-60);
 }
 
 // nnlist as the double loop filled the caller's table.

@@ -22,8 +22,11 @@ constexpr double nearest_start = 1.0e6;
 
 double weight(double r, double l) { return std::exp(1.0 - std::pow(r / l, 6)); }
 
-// The grid of the pair searches: cells holding about four atoms or fewer on average, from an edge
-// of the widest extent over the cube root of the count, halved while that gains cells.
+// The grid of the pair searches: cells holding four atoms or fewer on average, as wide as that
+// allows to within a factor of 2. From an edge of the widest extent over the cube root of the
+// count, narrowed by the cube root of the excess (2 to 1024 at a time) until the cells are fine
+// enough or the edge reaches its floor (atoms at a few points), then bisected between the last
+// edge too coarse and the first fine enough.
 CellGrid pair_grid(int n, ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z) {
   double half_span = 0.0;
   const ArrayView<const double> axes[3] = {x, y, z};
@@ -31,11 +34,24 @@ CellGrid pair_grid(int n, ArrayView<const double> x, ArrayView<const double> y, 
     const auto [lo, hi] = std::minmax_element(v.begin(), v.begin() + n);
     half_span = std::max(half_span, *hi * 0.5 - *lo * 0.5);
   }
+  const auto fine_enough = [](const CellGrid& g) { return g.members() <= 4 * g.occupied(); };
   CellGrid grid(n, x, y, z, {}, 2.0 * half_span / std::cbrt(static_cast<double>(n)));
-  for (int k = 0; k < 80 && grid.members() > 4 * grid.occupied(); ++k) {
-    CellGrid finer(n, x, y, z, {}, 0.5 * grid.edge());
-    if (!(finer.edge() < grid.edge()) || 2 * finer.occupied() < 3 * grid.occupied()) break;
+  double coarse = 0.0;  // the last edge too coarse (0: none tried)
+  while (!fine_enough(grid)) {
+    const double excess = static_cast<double>(grid.members()) / (4.0 * static_cast<double>(grid.occupied()));
+    CellGrid finer(n, x, y, z, {}, grid.edge() / std::clamp(std::cbrt(excess), 2.0, 1024.0));
+    if (!(finer.edge() < grid.edge())) return grid;
+    coarse = grid.edge();
     grid = std::move(finer);
+  }
+  while (coarse > 2.0 * grid.edge()) {
+    CellGrid middle(n, x, y, z, {}, std::sqrt(coarse) * std::sqrt(grid.edge()));
+    if (!(middle.edge() > grid.edge() && middle.edge() < coarse)) break;
+    if (fine_enough(middle)) {
+      grid = std::move(middle);
+    } else {
+      coarse = middle.edge();
+    }
   }
   return grid;
 }

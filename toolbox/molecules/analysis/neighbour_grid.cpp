@@ -15,8 +15,8 @@ using platform::ArrayView;
 
 namespace {
 
-// At most 2^40 cell edges across the widest extent: layers fit any integer and stay exact.
-constexpr double finest_fraction = 0x1p-40;
+// At most 2^60 cell edges across the widest extent: layers fit 64-bit integers with room to spare.
+constexpr double finest_fraction = 0x1p-60;
 
 bool is_member(ArrayView<const bool> member, int i) { return member.size() == 0 || member(i); }
 
@@ -31,7 +31,6 @@ CellGrid::CellGrid(int n, ArrayView<const double> x, ArrayView<const double> y, 
     for (int axis = 0; axis < 3; ++axis) {
       if (members_ == 0 || r[axis] < lo[axis]) lo[axis] = r[axis];
       if (members_ == 0 || r[axis] > hi[axis]) hi[axis] = r[axis];
-      reach_ = std::max(reach_, std::fabs(r[axis]));
     }
     ++members_;
   }
@@ -79,22 +78,39 @@ CellGrid::CellGrid(int n, ArrayView<const double> x, ArrayView<const double> y, 
   }
   start_(cells_ + 1) = members_ + 1;
 
-  // A table of every cell when the grid has few enough of them
-  double all = 1.0;
-  for (const std::int64_t last : last_) all *= static_cast<double>(last) + 1.0;
-  if (all <= 2.0 * static_cast<double>(members_) + 64.0) {
-    const auto total = static_cast<std::int64_t>(all);
-    dense_start_.allocate(total + 1);
-    std::int64_t next = 1;  // the next occupied cell
-    for (std::int64_t d = 1; d <= total; ++d) {
-      const std::int64_t number = d - 1;
-      const std::int64_t cx = number % (last_[0] + 1), rest = number / (last_[0] + 1);
-      const Key here{rest / (last_[1] + 1), rest % (last_[1] + 1), cx};
-      while (next <= cells_ && keys_(next) < here) ++next;
-      dense_start_(d) = next <= cells_ ? start_(next) : members_ + 1;
+  // The occupied layers of each axis, and a table of the cells they make when there are few enough
+  for (int axis = 0; axis < 3; ++axis) {
+    Array<std::int64_t> all("layers", members_);
+    for (std::int64_t m = 1; m <= members_; ++m) {
+      const Key& key = atom_key(order_(m));
+      all(m) = axis == 0 ? key.x : axis == 1 ? key.y : key.z;
     }
-    dense_start_(total + 1) = members_ + 1;
+    std::sort(all.begin(), all.end());
+    const std::int64_t distinct = std::unique(all.begin(), all.end()) - all.begin();
+    layers_[axis].allocate(distinct);
+    std::copy(all.begin(), all.begin() + distinct, layers_[axis].begin());
   }
+  double product = 1.0;
+  for (const Array<std::int64_t>& axis : layers_) product *= static_cast<double>(axis.size());
+  if (product <= 2.0 * static_cast<double>(members_) + 64.0) {
+    const std::int64_t nx = layers_[0].size(), ny = layers_[1].size();
+    const auto total = static_cast<std::int64_t>(product);
+    dense_start_.allocate(total + 1);
+    std::int64_t d = 1;  // the next numbered cell whose start is not set
+    for (std::int64_t cell = 1; cell <= cells_; ++cell) {
+      const Key& key = keys_(cell);
+      const std::int64_t rx = rank_at_or_after(0, key.x), ry = rank_at_or_after(1, key.y),
+                         rz = rank_at_or_after(2, key.z);
+      const std::int64_t number = (rz * ny + ry) * nx + rx + 1;
+      while (d <= number) dense_start_(d++) = start_(cell);
+    }
+    while (d <= total + 1) dense_start_(d++) = members_ + 1;
+  }
+}
+
+std::int64_t CellGrid::rank_at_or_after(int axis, std::int64_t layer) const {
+  const std::int64_t* begin = layers_[axis].data();
+  return std::lower_bound(begin, begin + layers_[axis].size(), layer) - begin;
 }
 
 // The layer of a coordinate along an axis, clamped to the grid: a non-decreasing function of v,

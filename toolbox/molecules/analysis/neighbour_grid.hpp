@@ -15,8 +15,12 @@ namespace toolbox_molecules::detail {
 
 // The member atoms of a set (atoms 1..n, or those with member(i) true) sorted into the cubic cells
 // of a grid over their bounding box. Only the occupied cells are kept, in the order of their
-// layers z, y, x, so memory grows with the atoms however far apart they lie; at most 2^40 + 1
-// layers along an axis (the edge is widened for atoms spread wider than that).
+// layers z, y, x, so memory grows with the atoms however far apart they lie (at most 2^60 + 1
+// layers along an axis: the edge is widened for atoms spread wider than that). When the layers
+// that hold atoms, taken along each axis, make no more cells than about twice the members (a
+// particle, with or without a few atoms far away), every one of those cells is numbered, and a
+// search takes each row of cells as one stretch; otherwise it passes the empty stretches by
+// searches among the occupied cells.
 class CellGrid {
  public:
   // `member` empty: every atom is a member. `edge`: the wished edge of a cell (any positive value,
@@ -46,15 +50,19 @@ class CellGrid {
 
   double half_lo_[3] = {0.0, 0.0, 0.0};  // half the lowest coordinate along each axis
   double half_edge_ = 1.0;
-  double reach_ = 0.0;                // the largest magnitude of a member's coordinate
   std::int64_t last_[3] = {0, 0, 0};  // the last layer along each axis
   std::int64_t cells_ = 0, members_ = 0;
   platform::Array<Key> keys_{"cell_keys"};             // per occupied cell, increasing
   platform::Array<std::int64_t> start_{"cell_start"};  // per cell its first place in order_, then the end
   platform::Array<int> order_{"cell_atoms"};           // the member atoms, cell by cell, each cell in index order
-  // With no more cells in the whole grid than about twice the members: per cell, numbered x
-  // fastest, its first place in order_ (then the end)
+  // The occupied layers along each axis, increasing; with few enough cells of them, per cell of
+  // those layers (numbered x fastest) its first place in order_, then the end
+  platform::Array<std::int64_t> layers_[3] = {platform::Array<std::int64_t>{"x_layers"},
+                                              platform::Array<std::int64_t>{"y_layers"},
+                                              platform::Array<std::int64_t>{"z_layers"}};
   platform::Array<std::int64_t> dense_start_{"dense_start"};
+  // The rank (from 0) among the occupied layers of an axis of the first one at or after `layer`
+  std::int64_t rank_at_or_after(int axis, std::int64_t layer) const;
 };
 
 template <class F>
@@ -62,13 +70,13 @@ void CellGrid::for_each_near(double px, double py, double pz, double radius, F f
   if (cells_ == 0) return;
   // A pair within `radius` by rij differs by at most max(radius, 2^-510) (1 + 2^-50) along each
   // axis (2^-510: below it the squares leave the normal range); the box is wider by the rounding
-  // of p -/+ its half-width, which is below 2^-52 of |p| + the half-width.
-  constexpr double tiny = 0x1p-510, slack = 0x1p-40;
+  // of p -/+ its half-width, below 2^-52 of |p| + the half-width along the axis.
+  constexpr double tiny = 0x1p-510, slack = 0x1p-46;
   const double base = radius > tiny ? radius : tiny;
-  const double half_width = base * (1.0 + slack) + slack * reach_;
   const double p[3] = {px, py, pz};
   std::int64_t lo[3], hi[3];
   for (int axis = 0; axis < 3; ++axis) {
+    const double half_width = base * (1.0 + slack) + slack * std::fabs(p[axis]);
     lo[axis] = layer(p[axis] - half_width, axis);
     hi[axis] = layer(p[axis] + half_width, axis);
   }
@@ -76,12 +84,18 @@ void CellGrid::for_each_near(double px, double py, double pz, double radius, F f
     for (std::int64_t m = from; m < to; ++m) f(order_(m));
   };
   if (dense_start_.allocated()) {
-    // Every cell of the grid is numbered: each row of the box is one stretch of order_
-    const std::int64_t nx = last_[0] + 1, ny = last_[1] + 1;
-    for (std::int64_t cz = lo[2]; cz <= hi[2]; ++cz)
-      for (std::int64_t cy = lo[1]; cy <= hi[1]; ++cy) {
-        const std::int64_t row = (cz * ny + cy) * nx;
-        visit(dense_start_(row + lo[0] + 1), dense_start_(row + hi[0] + 2));
+    // Each row of the box, among the occupied layers, is one stretch of order_
+    std::int64_t first[3], end[3];
+    for (int axis = 0; axis < 3; ++axis) {
+      first[axis] = rank_at_or_after(axis, lo[axis]);
+      end[axis] = rank_at_or_after(axis, hi[axis] + 1);
+    }
+    if (first[0] >= end[0]) return;
+    const std::int64_t nx = layers_[0].size(), ny = layers_[1].size();
+    for (std::int64_t rz = first[2]; rz < end[2]; ++rz)
+      for (std::int64_t ry = first[1]; ry < end[1]; ++ry) {
+        const std::int64_t row = (rz * ny + ry) * nx;
+        visit(dense_start_(row + first[0] + 1), dense_start_(row + end[0] + 1));
       }
     return;
   }
