@@ -23,8 +23,9 @@ namespace toolbox_molecules::detail {
 // searches among the occupied cells.
 class CellGrid {
  public:
-  // `member` empty: every atom is a member. `edge`: the wished edge of a cell (any positive value,
-  // or not a number for the widest); coordinates must be finite.
+  // `member` empty: every atom is a member. `edge`: the wished edge of a cell; one below 2^-60 of
+  // the widest extent (or not a number) gives that finest edge, one beyond the extent one cell
+  // across it. The members' coordinates must be finite.
   CellGrid(int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
            platform::ArrayView<const double> z, platform::ArrayView<const bool> member, double edge);
 
@@ -35,8 +36,7 @@ class CellGrid {
 
   // f(j) for every member atom j whose distance from (px, py, pz) by rij is at most `radius` (a
   // number, not below 0), and for others besides: every atom of the cells that meet the box about
-  // the point, widened by the rounding of the distance. The point is one of the set's own
-  // coordinates or any finite point within their range.
+  // the point, widened by the rounding of the distance. The point is any finite point.
   template <class F>
   void for_each_near(double px, double py, double pz, double radius, F f) const;
 
