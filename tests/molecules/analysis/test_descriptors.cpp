@@ -202,6 +202,83 @@ TEST(Descriptors, EffectiveCoordinationWithAFarNeighbour) {
   EXPECT_LT(e1, 1.05);
 }
 
+// A 13-atom cuboctahedron (centre and its 12 nearest fcc neighbours, a = 3.92).
+std::vector<std::array<double, 3>> cuboctahedron() {
+  std::vector<std::array<double, 3>> points{{0, 0, 0}};
+  for (const double u : {-1.96, 1.96})
+    for (const double v : {-1.96, 1.96}) {
+      points.push_back({u, v, 0});
+      points.push_back({u, 0, v});
+      points.push_back({0, u, v});
+    }
+  return points;
+}
+
+TEST(Descriptors, EffectiveCoordinationOfTwoAtomsAtOnePlaceStopsNamingThem) {
+  struct Row {
+    std::vector<std::array<double, 3>> points;
+    std::string message;
+  };
+  std::vector<std::array<double, 3>> extra = cuboctahedron();
+  extra.push_back(extra[1]);  // a 14th atom on atom 2
+  std::vector<std::array<double, 3>> later = cuboctahedron();
+  later.insert(later.begin() + 5, later[9]);  // atoms 6 and 11 together, 10 atoms after them
+  const std::vector<Row> rows{
+      {extra,
+       "ecn_nps: atoms 2 and 14 are at distance 0 from each other (-1.96 -1.96 0 and -1.96 -1.96 0): the "
+       "mean bond length of atom 2 would be 0 and its effective coordination number not a number"},
+      {{{1.5, 2, 3}, {1.5, 2, 3}}, "ecn_nps: atoms 1 and 2 are at distance 0 from each other (1.5 2 3 and 1.5 2 3)"},
+      {later, "ecn_nps: atoms 6 and 11 are at distance 0"},
+      {{{0, 0, 0}, {0, 0, 2}, {0, 0, 2}, {0, 0, 2}}, "ecn_nps: atoms 2 and 3 are at distance 0"},
+  };
+  for (const Row& row : rows) {
+    InScratch scratch;
+    const Atoms atoms(row.points);
+    EXPECT_STOP(ecn_nps(0, atoms.n(), atoms.x, atoms.y, atoms.z), 2, row.message);
+    EXPECT_FALSE(scratch.dir.exists("ECN.dat"));  // no file of numbers that are not numbers
+  }
+}
+
+TEST(Descriptors, CoordinatesThatAreNotFiniteStopEveryDescriptor) {
+  InScratch scratch;
+  const Atoms atoms({{0, 0, 0}, {std::nan(""), 0, 0}, {0, 1, 0}}, {"Pt  ", "Pt  ", "Pt  "});
+  Array<double> eff("eff", 3), elcnt("elcnt", 3);
+  eff.fill(8.0);
+  platform::ConsoleCapture cap;
+  EXPECT_STOP(ecn_nps(0, 3, atoms.x, atoms.y, atoms.z), 2, "ecn_nps: the coordinates of atom 2 (nan 0 0)");
+  EXPECT_STOP(elcount_nps(6, 3, atoms.x, atoms.y, atoms.z, 2.0, eff, elcnt), 2,
+              "elcount_nps: the coordinates of atom 2 (nan 0 0) are not all finite numbers");
+  EXPECT_STOP(cn_nps(6, 3, atoms.x, atoms.y, atoms.z, 2.0, 12.0, 0.0, 0.0, "Pt  ", atoms.symbols), 2,
+              "cn_nps: the coordinates of atom 2");
+}
+
+TEST(Descriptors, FiftyThousandAtomsNeedNoTableOfEveryPair) {
+  InScratch scratch;
+  // A chain of 50,000 atoms 2.5 apart: an n x n table of neighbours would take 10 GB
+  const int n = 50000;
+  std::vector<std::array<double, 3>> points;
+  for (int k = 0; k < n; ++k) points.push_back({2.5 * k, 0, 0});
+  const Atoms atoms(points, std::vector<std::string>(n, "Pt  "));
+  Array<double> eff("eff", n), elcnt("elcnt", n);
+  eff.fill(8.0);
+  platform::ConsoleCapture cap;
+  cn_nps(6, n, atoms.x, atoms.y, atoms.z, 3.0, 12.0, 0.0, 0.0, "Pt  ", atoms.symbols);
+  const std::string cn = scratch.dir.read("CN.dat");
+  const std::string two = "           2\n";
+  ASSERT_EQ(cn.size(), n * two.size());
+  EXPECT_EQ(cn.substr(0, 2 * two.size()), "           1\n" + two);
+  EXPECT_EQ(cn.substr((n - 1) * two.size()), "           1\n");
+  elcount_nps(6, n, atoms.x, atoms.y, atoms.z, 3.0, eff, elcnt);
+  EXPECT_EQ(elcnt(1), 8.0 + 4.0);
+  EXPECT_EQ(elcnt(2), 8.0 + 8.0 + 4.0);
+  EXPECT_EQ(elcnt(n / 2), 16.0);
+  ecn_nps(0, n, atoms.x, atoms.y, atoms.z);
+  std::istringstream ecn(scratch.dir.read("ECN.dat"));
+  int records = 0;
+  for (double v = 0; ecn >> v; ++records) EXPECT_NEAR(v, records == 0 || records == n - 1 ? 1.0 : 2.0, 1e-6);
+  EXPECT_EQ(records, n);
+}
+
 TEST(Descriptors, CoordinationNumbersReportWithACnReference) {
   InScratch scratch;
   // Three Pt atoms on a triangle of side 2.7 (CN 2 each), an O atom close to them (no CN), rmax 3

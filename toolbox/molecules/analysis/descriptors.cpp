@@ -2,7 +2,6 @@
 #include "toolbox/molecules/analysis/descriptors.hpp"
 
 #include <array>
-#include <cmath>
 #include <span>
 #include <string_view>
 
@@ -10,7 +9,8 @@
 #include "platform/text.hpp"
 #include "platform/text_arrays.hpp"
 #include "platform/units.hpp"
-#include "toolbox/molecules/analysis/distances.hpp"
+#include "toolbox/molecules/analysis/effective_coordination.hpp"
+#include "toolbox/molecules/analysis/neighbour_grid.hpp"
 #include "toolbox/text/console.hpp"
 
 namespace toolbox_molecules {
@@ -92,31 +92,21 @@ void elcount_nps(int iout, int n, ArrayView<const double> x, ArrayView<const dou
                  double rmax, ArrayView<const double> effvalenceel_arg, ArrayView<double> elcnt_arg) {
   const auto effvalenceel = renamed(effvalenceel_arg, "effvalenceel");
   const auto elcnt = renamed(elcnt_arg, "elcnt");
-  Array<int> cnat("cnat", n);
-  Array<int, 2> nn("nn", n, n);
-
   toolbox_abc::printncf(iout, wides, "=");
   platform::write_fmt(iout, R"~(("Electron Count"))~");
   platform::write_fmt(iout, R"~(("--------------"))~");
 
   // Neighbour lists over all atoms, whatever their element
-  for (int i = 1; i <= n - 1; ++i) {
-    for (int j = i + 1; j <= n; ++j) {
-      if (rij(x, y, z, i, j) <= rmax) {
-        cnat(i) += 1;
-        cnat(j) += 1;
-        nn(i, cnat(i)) = j;
-        nn(j, cnat(j)) = i;
-      }
-    }
-  }
+  const detail::NeighbourLists nn = detail::neighbour_lists("elcount_nps", n, x, y, z, rmax, {});
+  Array<int> cnat("cnat", n);
+  for (int i = 1; i <= n; ++i) cnat(i) = nn.count(i);
 
   // Own electrons plus a share of each neighbour's
   platform::open_unit(6666, "elcnt.dat", platform::FileStatus::unknown);
   for (int i = 1; i <= n; ++i) {
     double share = 0.0;
     for (int k = 1; k <= cnat(i); ++k) {
-      const int j = nn(i, k);
+      const int j = nn.neighbour(i, k);
       share += effvalenceel(j) / single(cnat(j));
     }
     elcnt(i) = single(effvalenceel(i)) + share;
@@ -143,49 +133,9 @@ void elcount_nps(int iout, int n, ArrayView<const double> x, ArrayView<const dou
 void ecn_nps(int /*unused*/, int n, ArrayView<const double> x, ArrayView<const double> y,
              ArrayView<const double> z) {
   Array<double> ecn("ecn", n);
+  detail::effective_coordination(n, x, y, z, ecn);
   platform::open_unit(6666, "ECN.dat", platform::FileStatus::unknown);
-  for (int i = 1; i <= n; ++i) {
-    // Shortest distance to another atom
-    double dmin = 1.0e6;
-    for (int j = 1; j <= n; ++j) {
-      if (j == i) continue;
-      const double r = rij(x, y, z, i, j);
-      if (r < dmin) dmin = r;
-    }
-
-    // Mean bond length: the self-consistent weighted mean of the distances, from dmin up
-    double bond = 0.0;
-    if (dmin <= 0.001) {
-      bond = 2.0 * dmin;
-    } else {
-      double l = dmin;
-      while (true) {
-        double sum_rw = 0.0, sum_w = 0.0;
-        for (int j = 1; j <= n; ++j) {
-          if (j == i) continue;
-          const double r = rij(x, y, z, i, j);
-          const double w = std::exp(1.0 - std::pow(r / l, 6));
-          sum_rw += r * w;
-          sum_w += w;
-        }
-        const double next = sum_rw / sum_w;
-        if (std::fabs(next - l) > 0.001) {
-          l = next;
-        } else {  // converged, or not a number (a lone atom)
-          bond = next;
-          break;
-        }
-      }
-    }
-
-    double count = 0.0;
-    for (int j = 1; j <= n; ++j) {
-      if (j == i) continue;
-      count += std::exp(1.0 - std::pow(rij(x, y, z, i, j) / bond, 6));
-    }
-    ecn(i) = count;
-    platform::write_free(6666, ecn(i));
-  }
+  for (int i = 1; i <= n; ++i) platform::write_free(6666, ecn(i));
   platform::close_unit(6666);
 }
 

@@ -5,7 +5,10 @@
 // Data files, created or overwritten, one free-form record per atom (atoms 1..n in order), opened
 // and closed by their writer: "elcnt.dat", "ECN.dat", "CN.dat", "gCN.dat" on unit 6666,
 // "CNref.dat" and "gCNref.dat" on unit 6667 (only with a non-zero reference value).
-// Neighbours: atoms at most rmax apart (bound included).
+// Neighbours: atoms at most rmax apart (bound included), found through a grid of cells, so time
+// and memory grow with the atoms and their neighbours (100,000 atoms in well under a second for
+// cn_nps and elcount_nps). Every routine but assigneffvale stops the run, naming the atom, when a
+// coordinate of one of atoms 1..n (n >= 2) is not a finite number.
 #pragma once
 
 #include <string>
@@ -28,7 +31,11 @@ void elcount_nps(int iout, int n, platform::ArrayView<const double> x, platform:
                  platform::ArrayView<double> elcnt);
 
 // Effective coordination number of each atom from all interatomic distances, into "ECN.dat";
-// prints nothing. The first argument is not read.
+// prints nothing. The first argument is not read. A pair whose weight exp(1 - (r/l)^6) is exactly
+// 0 in double precision (r beyond 3.02 l) is left out, so the numbers are those of the sum over
+// all pairs to the bit (an atom so far away that a distance overflows has no weight either). Two
+// atoms at distance 0 stop the run naming both, before the file is opened: the mean bond length
+// would be 0 and the numbers not numbers.
 void ecn_nps(int unused, int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
              platform::ArrayView<const double> z);
 

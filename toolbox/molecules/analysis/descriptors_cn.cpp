@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <string>
@@ -13,7 +14,7 @@
 #include "platform/text_arrays.hpp"
 #include "platform/units.hpp"
 #include "toolbox/molecules/analysis/descriptors.hpp"
-#include "toolbox/molecules/analysis/distances.hpp"
+#include "toolbox/molecules/analysis/neighbour_grid.hpp"
 #include "toolbox/text/console.hpp"
 
 namespace toolbox_molecules {
@@ -48,6 +49,7 @@ constexpr std::size_t select_list_length = 10000;
 
 double single(double v) { return static_cast<double>(static_cast<float>(v)); }
 double single(int v) { return static_cast<double>(static_cast<float>(v)); }
+double single(std::int64_t v) { return static_cast<double>(static_cast<float>(v)); }
 
 std::string_view colour(int k) { return cn_colours[static_cast<std::size_t>(k - 1)]; }
 
@@ -93,27 +95,6 @@ void difference_scripts(int iout, std::string_view load_layout, double ref, doub
   platform::write_fmt(iout, R"~(("Color scale:"))~");
   for (int k = 1; k <= 13; ++k)
     platform::write_fmt(iout, R"~(("CN: ",f5.2,3x,"[",a7,"]"))~", ref - d + (k - 1) * 2 * d / 12, colour(k));
-}
-
-// Neighbour lists among the atoms of the metal (all four characters of the symbols compared):
-// cnat(i) neighbours of atom i within rmax, listed in row i of nn in increasing index order.
-void metal_neighbours(int n, ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z,
-                      double rmax, const std::string& metal, ArrayView<const std::string> symbat,
-                      ArrayView<int> cnat, ArrayView<int, 2> nn) {
-  Array<bool> of_metal("of_metal", n);
-  for (int i = 1; i <= n; ++i) of_metal(i) = toolbox_abc::upcase(symbat(i)) == metal;
-  for (int i = 1; i <= n - 1; ++i) {
-    for (int j = i + 1; j <= n; ++j) {
-      const bool both_metal = of_metal(i) && of_metal(j);
-      const double r = rij(x, y, z, i, j);
-      if (both_metal && r <= rmax) {
-        cnat(i) += 1;
-        cnat(j) += 1;
-        nn(i, cnat(i)) = j;
-        nn(j, cnat(j)) = i;
-      }
-    }
-  }
 }
 
 // CN.dat (and CNref.dat with a reference), and the groups by CN: ncn(k) atoms listed in row k of
@@ -183,15 +164,15 @@ void report_cn_reference(int iout, double cnref) {
 
 // gCN.dat (and gCNref.dat with a reference, left open): each atom's generalised CN, the sum of
 // its neighbours' CN over cnmax. Returns the average gCN.
-double write_gcn_files(int n, ArrayView<const int> cnat, ArrayView<const int, 2> nn, double cnmax, double gcnref,
-                       ArrayView<double> cng) {
+double write_gcn_files(int n, ArrayView<const int> cnat, const detail::NeighbourLists& nn, double cnmax,
+                       double gcnref, ArrayView<double> cng) {
   const bool with_gcnref = gcnref != 0.0;
   platform::open_unit(6666, "gCN.dat", platform::FileStatus::unknown);
   if (with_gcnref) platform::open_unit(6667, "gCNref.dat", platform::FileStatus::unknown);
   double gcn_sum = 0.0;
   for (int i = 1; i <= n; ++i) {
     double neighbour_cn = 0.0;
-    for (int m = 1; m <= cnat(i); ++m) neighbour_cn += single(cnat(nn(i, m)));
+    for (int m = 1; m <= cnat(i); ++m) neighbour_cn += single(cnat(nn.neighbour(i, m)));
     cng(i) = neighbour_cn / single(cnmax);
     platform::write_free(6666, cng(i));
     if (with_gcnref) platform::write_free(6667, cng(i) - gcnref);
@@ -244,7 +225,6 @@ void cn_nps(int iout, int n, ArrayView<const double> x, ArrayView<const double> 
 
   Array<int> cnat("cnat", n);
   Array<int, 2> ncnt("ncnt", 13, n);
-  Array<int, 2> nn("nn", n, n);
   Array<double> cng("cng", n);
   Array<int> ncn("ncn", 13);
 
@@ -254,8 +234,12 @@ void cn_nps(int iout, int n, ArrayView<const double> x, ArrayView<const double> 
   platform::write_fmt(iout, R"~(("Standard Coordination numbers"))~");
   platform::write_fmt(iout, R"~(("-----------------------------"))~");
 
-  metal_neighbours(n, x, y, z, rmax, metal, symbat, cnat, nn);
-  int cn_sum = 0;
+  // Neighbour lists among the atoms of the metal (all four characters of the symbols compared)
+  Array<bool> of_metal("of_metal", n);
+  for (int i = 1; i <= n; ++i) of_metal(i) = toolbox_abc::upcase(symbat(i)) == metal;
+  const detail::NeighbourLists nn = detail::neighbour_lists("cn_nps", n, x, y, z, rmax, of_metal);
+  for (int i = 1; i <= n; ++i) cnat(i) = nn.count(i);
+  std::int64_t cn_sum = 0;
   for (int i = 1; i <= n; ++i) cn_sum += cnat(i);
   const double average_cn = single(cn_sum) / single(n);
   write_cn_files(n, cnat, cnref, ncn, ncnt);

@@ -4,6 +4,7 @@
 
 #include "toolbox/molecules/analysis/core_surface.hpp"
 #include "toolbox/molecules/analysis/distances.hpp"
+#include "toolbox/molecules/analysis/neighbour_grid.hpp"
 
 namespace toolbox_molecules {
 
@@ -84,18 +85,18 @@ void nnlist(int n, ArrayView<const double> x_arg, ArrayView<const double> y_arg,
   const double cutoff = r1 + r2;
 
   for (int& count : inn) count = 0;
+  // n beyond an extent stops as the double loop does, at its first pair out of bounds
+  for (int j = 2; j <= n; ++j) static_cast<void>((x(1) - x(j)) + (y(1) - y(j)) + (z(1) - z(j)));
+  // The pairs in the order of the double loop over i < j, each entered in both lists
+  const detail::NeighbourLists lists = detail::neighbour_lists("nnlist", n, x, y, z, cutoff, {});
   for (int i = 1; i <= n - 1; ++i) {
-    for (int j = i + 1; j <= n; ++j) {
-      const double dx = x(i) - x(j);
-      const double dy = y(i) - y(j);
-      const double dz = z(i) - z(j);
-      const double d = std::sqrt((dx * dx + dy * dy) + dz * dz);
-      if (d <= cutoff) {
-        inn(i) += 1;
-        inn(j) += 1;
-        nn(i, inn(i)) = j;
-        nn(j, inn(j)) = i;
-      }
+    for (int m = 1; m <= lists.count(i); ++m) {
+      const int j = lists.neighbour(i, m);
+      if (j < i) continue;
+      inn(i) += 1;
+      inn(j) += 1;
+      nn(i, inn(i)) = j;
+      nn(j, inn(j)) = i;
     }
   }
 }

@@ -27,7 +27,9 @@ void pbc1(int n, platform::ArrayView<double> x, platform::ArrayView<double> y, p
           double a, double b, double c);
 
 // Neighbour lists of atoms 1..n within the cut-off r1 + r2 (bound included). inn is zeroed over
-// its whole extent; entries of nn beyond inn(i) keep what they held.
+// its whole extent; entries of nn beyond inn(i) keep what they held. The pairs are found through
+// a grid of cells and entered in the order of the double loop over i < j; with n >= 2, a
+// coordinate that is not a finite number stops the run naming the atom.
 void nnlist(int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
             platform::ArrayView<const double> z, platform::ArrayView<int, 2> nn, platform::ArrayView<int> inn,
             double r1, double r2);
