@@ -50,7 +50,9 @@ Structure parse(const std::string& text) {
   std::getline(in, line);
   if (line.find_first_not_of(' ') != std::string::npos && (line[line.find_first_not_of(' ')] | 0x20) == 's')
     std::getline(in, line);
-  const bool direct = (line[line.find_first_not_of(' ')] | 0x20) == 'd';
+  // VASP's rule: a mode word beginning with C, c, K or k is Cartesian, every other word Direct.
+  const char mode = static_cast<char>(line[line.find_first_not_of(' ')] | 0x20);
+  const bool direct = mode != 'c' && mode != 'k';
   for (int i = 0; i < nat; ++i) {
     std::getline(in, line);
     double u[3];
@@ -202,6 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CellCase{"NegativeScaleIsTheVolume",
                              "volume 125\n-125.0\n1.0 0.0 0.0\n0.5 0.8660254 0.0\n0.0 0.0 1.6\nAu\n4\n",
                              "Direct\n0.0 0.0 0.0\n0.96 0.02 0.0\n0.5 0.5 0.5\n0.02 0.97 0.95\n", 1, 2.0},
+                    // Fractions 0.1 and 0.3 of 10 Angstrom are 2 apart (0.2 taken as Cartesian).
+                    CellCase{"FractionalModeWord", "words\n1.0\n10.0 0.0 0.0\n0.0 10.0 0.0\n0.0 0.0 10.0\nAr\n3\n",
+                             "Fractional\n0.1 0.5 0.5\n0.3 0.5 0.5\n0.12 0.5 0.5\n", 1, 1.0},
+                    CellCase{"ModeWordX", "words\n1.0\n10.0 0.0 0.0\n0.0 10.0 0.0\n0.0 0.0 10.0\nAr\n3\n",
+                             "X\n0.1 0.5 0.5\n0.3 0.5 0.5\n0.12 0.5 0.5\n", 1, 1.0},
+                    CellCase{"ModeWordLowerK", "words\n1.0\n10.0 0.0 0.0\n0.0 10.0 0.0\n0.0 0.0 10.0\nAr\n3\n",
+                             "k\n1.0 5.0 5.0\n3.0 5.0 5.0\n1.2 5.0 5.0\n", 1, 1.0},
                     CellCase{"AtomsOutsideTheCell", "outside\n1.0\n6.0 0.0 0.0\n0.0 6.0 0.0\n0.0 0.0 6.0\nNe\n3\n",
                              "Direct\n1.1 0.0 0.0\n-1.8 0.0 0.0\n2.5 0.5 0.5\n", 1, 2.0}),
     [](const testing::TestParamInfo<CellCase>& p) { return std::string(p.param.name); });
