@@ -109,6 +109,8 @@ std::string absolute_path(std::string_view path) {
 }
 
 extern "C" void on_floating_exception(int signal_number) {
+  // What the run has printed comes out first, as a stop would write it.
+  write_pending_output();
   for (int k = 0; k < doomed_slots; ++k)
     if (doomed_in_use[k]) unlink(doomed_paths[k]);
   static const char text[] =
