@@ -135,6 +135,16 @@ TEST(Stops, FloatingOverflowEndsThroughTheSignal) {
   EXPECT_TRUE(result.out == printed) << result.out.substr(0, 200);
 }
 
+// An exception that nothing catches ends the run through std::terminate: standard output first,
+// then the runtime's own words on what was thrown.
+TEST(Stops, UncaughtExceptionWritesOutStandardOutput) {
+  ScratchDir dir;
+  const auto result = run_process(STOP_PROBE_EXE, {"uncaught"}, dir.path());
+  EXPECT_EQ(result.signal, SIGABRT);
+  EXPECT_EQ(result.out, " before the exception\n");
+  EXPECT_NE(result.err.find("nobody catches this"), std::string::npos) << result.err;
+}
+
 // Every other end of a run writes out standard output first as well, through the units.
 TEST(Stops, EveryStopWritesOutStandardOutput) {
   for (const char* how : {"bounds", "stop", "none"}) {
