@@ -1,7 +1,9 @@
 // A whole Hessianpick run on arbitrary input: the bytes before the first NUL are the SELECTCAR
 // file, those after it (when there is one) the structure, else a small hexagonal cell. The run
-// ends normally or stops clearly; a stop leaves no partial output behind.
+// ends normally or stops clearly; a stop leaves no partial output behind. The run goes under the
+// overflow trap of the process entry, so that a value whose arithmetic overflows is a crash here.
 #include <algorithm>
+#include <cfenv>
 #include <string>
 
 #include "fuzz_support.hpp"
@@ -29,12 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::write_input("CONTCAR", reinterpret_cast<const std::uint8_t*>(structure), sizeof structure - 1);
   const char* argv[] = {"Hessianpick"};
   platform::set_command_line(1, argv);
+  feenableexcept(FE_OVERFLOW);
   try {
     platform::ConsoleCapture console;
     hessianpick::run();
   } catch (const platform::RunStop&) {
     platform::units_end_of_run(true);  // what the process end does after a stop
   }
+  fedisableexcept(FE_OVERFLOW);
   fuzz_support::close_units();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -109,6 +110,8 @@ std::string absolute_path(std::string_view path) {
 }
 
 extern "C" void on_floating_exception(int signal_number) {
+  // What the run has printed comes out first, as a stop would write it.
+  write_pending_output();
   for (int k = 0; k < doomed_slots; ++k)
     if (doomed_in_use[k]) unlink(doomed_paths[k]);
   static const char text[] =
@@ -197,6 +200,14 @@ void keep_after_floating_exception(std::string_view path) {
 void trap_floating_overflow() {
   feenableexcept(FE_OVERFLOW);
   std::signal(SIGFPE, on_floating_exception);
+  // An exception that nothing catches ends the run through std::terminate: standard output is
+  // written out first, then the handler that was there says what was thrown.
+  static std::terminate_handler previous = std::get_terminate();
+  std::set_terminate([] {
+    write_pending_output();
+    if (previous) previous();
+    std::abort();
+  });
 }
 
 }  // namespace platform

@@ -69,7 +69,8 @@ StopHandler set_stop_handler(StopHandler handler);
 [[noreturn]] void already_allocated_stop(std::string_view name, std::source_location where);
 
 // Makes a floating-point overflow end the process through SIGFPE after a message and a backtrace
-// on standard error; called once by the process entry. The files named to
+// on standard error, the records standard output already holds written out first; called once by
+// the process entry. An exception that nothing catches (std::terminate) writes them out too. The files named to
 // `remove_after_floating_exception` are deleted on that path too.
 void trap_floating_overflow();
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -395,7 +396,44 @@ class FileUnit final : public RecordStream {
 
 std::string* console_capture = nullptr;
 
-// Standard output and standard error: records go straight to the C stream (or to a capture).
+// The bytes of standard output not yet written, in static storage: the floating-point signal
+// writes them out with write(2) alone (write_pending_output). `console_written` of the
+// `console_held` bytes have reached the descriptor already; both change only after the bytes
+// they count are in place.
+constexpr std::size_t console_room = 64 * 1024;
+char console_bytes[console_room];
+volatile std::sig_atomic_t console_held = 0;
+volatile std::sig_atomic_t console_written = 0;
+
+// Writes bytes to standard output as they stand; a failure is not reported (as for a C stream).
+void write_to_standard_output(const char* from, std::size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, from, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    from += n;
+    count -= static_cast<std::size_t>(n);
+  }
+}
+
+// Writes out what the buffer of standard output holds.
+void drain_console() {
+  while (console_written < console_held) {
+    const std::size_t from = static_cast<std::size_t>(console_written);
+    const std::size_t count = static_cast<std::size_t>(console_held) - from;
+    const ssize_t n = ::write(STDOUT_FILENO, console_bytes + from, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    console_written = static_cast<std::sig_atomic_t>(from + static_cast<std::size_t>(n));
+  }
+  console_held = 0;
+  console_written = 0;
+}
+
+// Standard output and standard error: records of standard error go straight to its C stream;
+// those of standard output (or a capture) into the buffer above, which reaches the descriptor
+// when full, at a flush and at the end of the run, and after every record when standard output
+// is a terminal.
 class ConsoleUnit final : public RecordStream {
  public:
   ConsoleUnit(int number, std::FILE* stream) : number_(number), stream_(stream) {}
@@ -406,23 +444,50 @@ class ConsoleUnit final : public RecordStream {
     pending_ += '\n';
     if (console_capture && number_ == stdout_unit)
       *console_capture += pending_;
+    else if (number_ == stdout_unit)
+      hold(pending_);
     else
       std::fwrite(pending_.data(), 1, pending_.size(), stream_);
     pending_.clear();
+    if (number_ == stdout_unit && terminal()) drain_console();
   }
   std::string describe() const override { return "unit " + std::to_string(number_); }
   void flush() {
     if (!pending_.empty() && !(console_capture && number_ == stdout_unit)) {
-      std::fwrite(pending_.data(), 1, pending_.size(), stream_);
+      if (number_ == stdout_unit)
+        hold(pending_);
+      else
+        std::fwrite(pending_.data(), 1, pending_.size(), stream_);
       pending_.clear();
     }
+    // What the C stream of the same file holds goes first.
     std::fflush(stream_);
+    if (number_ == stdout_unit) drain_console();
   }
 
  private:
+  // Into the buffer of standard output, which is written out first when the bytes do not fit;
+  // bytes more than it holds go straight to the descriptor.
+  static void hold(const std::string& bytes) {
+    const auto held = static_cast<std::size_t>(console_held);
+    if (held + bytes.size() > console_room) {
+      std::fflush(stdout);
+      drain_console();
+    }
+    if (bytes.size() > console_room) return write_to_standard_output(bytes.data(), bytes.size());
+    const auto start = static_cast<std::size_t>(console_held);
+    std::memcpy(console_bytes + start, bytes.data(), bytes.size());
+    console_held = static_cast<std::sig_atomic_t>(start + bytes.size());
+  }
+  bool terminal() {
+    if (terminal_ < 0) terminal_ = ::isatty(STDOUT_FILENO) ? 1 : 0;
+    return terminal_ == 1;
+  }
+
   int number_;
   std::FILE* stream_;
   std::string pending_;
+  int terminal_ = -1;
 };
 
 // Standard input, read line by line; carriage returns before a line feed and a byte-order mark at
@@ -627,6 +692,17 @@ RecordStream& unit_stream(int unit, std::source_location where) {
 }
 
 void units_end_of_run(bool failed) { registry().close_all(failed); }
+
+void write_pending_output() {
+  // write(2) alone, on static storage: safe in a signal handler.
+  while (console_written < console_held) {
+    const ssize_t n = ::write(STDOUT_FILENO, console_bytes + console_written,
+                              static_cast<std::size_t>(console_held - console_written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    console_written = static_cast<std::sig_atomic_t>(console_written + n);
+  }
+}
 
 ConsoleCapture::ConsoleCapture() : previous_(console_capture) {
   registry().out.flush();

@@ -1,5 +1,8 @@
 // Units: integer numbers naming open sequential text files, as the toolbox routines receive them.
-// Unit 6 is standard output and unit 5 standard input; others are opened by name.
+// Unit 6 is standard output and unit 5 standard input; others are opened by name. The records of
+// standard output are held in a buffer of the program's own and written out when it is full, at a
+// flush, at every end of the run (a stop, and the floating-point signal too) and, when standard
+// output is a terminal, after each record.
 #pragma once
 
 #include <source_location>
@@ -42,6 +45,11 @@ RecordStream& unit_stream(int unit, std::source_location where = std::source_loc
 // End of the run: every open unit is closed (flushed), or, after a failure, the units marked for
 // discarding are deleted. Called by the process end and by the stop handler.
 void units_end_of_run(bool failed);
+
+// Writes out the records of standard output that the run has made and not yet written, with
+// write(2) alone: safe in a signal handler (the floating-point signal calls it before the process
+// ends). The records of the other units are not written.
+void write_pending_output();
 
 // Redirects unit 6 into a text for the life of the object (console output checked in tests).
 class ConsoleCapture {

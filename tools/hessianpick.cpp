@@ -98,22 +98,76 @@ struct Structure {
   Array<std::string> symbols{"symbols", max_atoms};
   toolbox_molecules::periodic::Cell cell;
   double cartesian_scale[3] = {1, 1, 1};
+  double diameter = 0;  // the sum of the lengths of the scaled lattice vectors
 };
+
+// The range in which every distance of the structure is taken without overflow: each component of
+// a scaled lattice vector, each Cartesian coordinate (Angstrom) and each fraction at most 2^100
+// (about 1.27e30) in magnitude; the longest lattice vector at least 2^-100 Angstrom long (about
+// 7.9e-31) and every other at least 2^-100 of it.
+constexpr double extent_limit = 0x1p100;
+constexpr const char* extent_text = "2^100 (1.2676506002282294e30)";
+
+double length(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+// What keeps three lattice vectors (rows) outside that range ("" when nothing does).
+std::string extent_fault(const double v[3][3]) {
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k)
+      if (!(std::abs(v[i][k]) <= extent_limit))
+        return "lattice vector a" + std::to_string(i + 1) + " has a component beyond " + extent_text +
+               " Angstrom, the range in which its distances are taken";
+  const double longest = std::max({length(v[0]), length(v[1]), length(v[2])});
+  if (!(longest >= 1 / extent_limit))
+    return "the lattice vectors are shorter than 2^-100 (7.8886090522101181e-31) Angstrom, the range in which "
+           "their distances are taken";
+  for (int i = 0; i < 3; ++i)
+    if (!(length(v[i]) >= longest / extent_limit))
+      return "lattice vector a" + std::to_string(i + 1) +
+             " is shorter than 2^-100 of the longest, the range in which its distances are taken";
+  return "";
+}
 
 // The cell of the header, the scale applied; a fault stops the run naming the line it comes from.
 void make_scaled_cell(Structure& s) {
   namespace periodic = toolbox_molecules::periodic;
   const toolbox_molecules::PoscarHeader& h = s.header;
   constexpr int scale_line = 2, first_vector_line = 3;
+  // The volume test of the vectors as written takes them scaled by a power of two, which changes
+  // no ratio and keeps every size of vector within the arithmetic of make_cell.
+  double largest = 0;
+  for (const auto& vector : h.vectors)
+    for (const double e : vector) largest = std::max(largest, std::abs(e));
+  double written[3][3];
+  const int shift = largest > 0 ? std::ilogb(largest) : 0;
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) written[i][k] = std::ldexp(h.vectors[i][k], -shift);
   periodic::Cell as_written;
-  if (!periodic::make_cell(h.vectors, as_written))
+  if (!periodic::make_cell(written, as_written)) {
+    // A vector too short against the longest is named on its own line.
+    const std::string ratio = extent_fault(written);
+    for (int i = 0; i < 3 && !ratio.empty(); ++i)
+      if (ratio.find("vector a" + std::to_string(i + 1)) != std::string::npos)
+        toolbox_molecules::header_fault(h, first_vector_line + i, ratio);
     toolbox_molecules::header_fault(h, first_vector_line,
                                     "the lattice vectors span no volume, or one negligible against their lengths");
+  }
   double scaled[3][3];
   const std::string fault = periodic::apply_scale(h.vectors, h.scale, h.scale_count, scaled, s.cartesian_scale);
   if (!fault.empty()) toolbox_molecules::header_fault(h, scale_line, fault);
+  // Vectors beyond the range as written are named on their own lines, those the scale takes
+  // beyond it on the scale line.
+  const std::string unscaled = extent_fault(h.vectors);
+  const std::string outside = extent_fault(scaled);
+  if (!outside.empty()) {
+    int line = scale_line;
+    for (int i = 0; i < 3 && !unscaled.empty(); ++i)
+      if (unscaled.find("vector a" + std::to_string(i + 1)) != std::string::npos) line = first_vector_line + i;
+    toolbox_molecules::header_fault(h, line, line == scale_line ? "scaled by this line, " + outside : outside);
+  }
   if (!periodic::make_cell(scaled, s.cell))
     toolbox_molecules::header_fault(h, scale_line, "the scaled lattice vectors span no volume");
+  s.diameter = length(s.cell.vectors[0]) + length(s.cell.vectors[1]) + length(s.cell.vectors[2]);
 }
 
 // Reads the structure once (its header kept for the copy) and makes its cell.
@@ -124,7 +178,18 @@ void read_structure(int unit, Structure& s) {
   make_scaled_cell(s);
 }
 
-// The positions of the atoms in Angstrom, Cartesian and fractional.
+// Stops the run on the coordinate line of atom j, read again to be named as the reader names it.
+[[noreturn]] void atom_fault(const Structure& s, int j, const std::string& problem) {
+  platform::rewind_unit(structure_unit);
+  toolbox_abc::LineReader in(structure_unit, "POSCAR");
+  const int line = static_cast<int>(s.header.lines.size()) + j;
+  std::string_view record;
+  for (int l = 1; l <= line; ++l) record = in.need("the coordinates of atom", j);
+  in.fail("atom " + std::to_string(j) + " of " + std::to_string(s.header.nat) + ": " + problem, record);
+}
+
+// The positions of the atoms in Angstrom, Cartesian and fractional. An atom whose coordinates
+// lie beyond the range of the distances stops the run naming its line.
 toolbox_molecules::periodic::Atoms positions(const Structure& s) {
   const int nat = s.header.nat;
   const toolbox_molecules::periodic::Cell& cell = s.cell;
@@ -133,27 +198,49 @@ toolbox_molecules::periodic::Atoms positions(const Structure& s) {
     at.cart[i].resize(static_cast<std::size_t>(nat));
     at.frac[i].resize(static_cast<std::size_t>(nat));
   }
+  const char* const axis[3] = {"x", "y", "z"};
   for (int j = 1; j <= nat; ++j) {
     const double read[3] = {s.x(j), s.y(j), s.z(j)};
     const auto k = static_cast<std::size_t>(j - 1);
     for (int i = 0; i < 3; ++i) {
       if (s.header.direct) {
+        if (!(std::abs(read[i]) <= extent_limit))
+          atom_fault(s, j,
+                     std::string("the fraction ") + axis[i] + " lies beyond " + extent_text +
+                         ", the range in which its distances are taken");
+      } else if (!toolbox_molecules::periodic::product_within(read[i], s.cartesian_scale[i], at.cart[i][k]) ||
+                 !(std::abs(at.cart[i][k]) <= extent_limit)) {
+        atom_fault(s, j,
+                   std::string("the Cartesian ") + axis[i] + " coordinate, scaled, lies beyond " + extent_text +
+                       " Angstrom, the range in which its distances are taken");
+      }
+    }
+    for (int i = 0; i < 3; ++i) {
+      if (s.header.direct) {
         at.frac[i][k] = read[i];
         at.cart[i][k] = read[0] * cell.vectors[0][i] + read[1] * cell.vectors[1][i] + read[2] * cell.vectors[2][i];
-      } else {
-        at.cart[i][k] = read[i] * s.cartesian_scale[i];
+        if (!(std::abs(at.cart[i][k]) <= extent_limit))
+          atom_fault(s, j,
+                     std::string("its Cartesian ") + axis[i] + " coordinate lies beyond " + extent_text +
+                         " Angstrom, the range in which its distances are taken");
       }
     }
     if (!s.header.direct)
-      for (int i = 0; i < 3; ++i)
+      for (int i = 0; i < 3; ++i) {
         at.frac[i][k] = at.cart[0][k] * cell.inverse[0][i] + at.cart[1][k] * cell.inverse[1][i] +
                         at.cart[2][k] * cell.inverse[2][i];
+        if (!(std::abs(at.frac[i][k]) <= extent_limit))
+          atom_fault(s, j,
+                     std::string("its fraction ") + axis[i] + " lies beyond " + extent_text +
+                         ", the range in which its distances are taken");
+      }
   }
   return at;
 }
 
 // SELECTCAR records, one a line, each an atom index and a radius (values separated by blanks or
-// commas; text after the radius that is not a number is a comment). Blank lines are passed over.
+// commas; text after the radius that is not a number is a comment). Blank lines are passed over;
+// a file without a record stops the run.
 struct Selection {
   int n = 0;
   Array<int> atom{"atom", max_records};
@@ -202,9 +289,10 @@ void read_selection(int unit, const std::string& posfile, int nat, Selection& se
       if (!radius) fault("expected an atom index and a radius");
       r = *radius;
       const std::string_view third = fields.next();
+      // A comma in the line may be a decimal comma that split the radius in two.
       if (!third.empty() && toolbox_abc::looks_numeric(third))
-        fault("a third number '" + std::string(third) +
-              "': a record holds an atom index and one radius (a decimal point, not a comma: 2.9)");
+        fault("a third number '" + std::string(third) + "': a record holds an atom index and one radius" +
+              (text.find(',') != std::string::npos ? " (a decimal point, not a comma: 2.9)" : ""));
     }
     if (*index < 1 || *index > nat)
       fault("atom index " + std::to_string(*index) + " outside 1.." + std::to_string(nat) + " (" + posfile +
@@ -214,16 +302,19 @@ void read_selection(int unit, const std::string& posfile, int nat, Selection& se
     sel.atom(sel.n) = *index;
     sel.radius(sel.n) = r;
   }
+  // A run without a record would give VASP nothing to compute.
+  if (sel.n == 0) in.fail_at_end("at least one record (an atom index and a radius)");
 }
 
 // Each record marks its atom and every atom within its radius; each listed atom keeps the radius
 // of its last record (mark and own radius per atom, from 1).
-void select_atoms(const toolbox_molecules::periodic::Neighbourhood& neighbourhood, const Selection& sel,
-                  Array<int>& mark, Array<double>& own_radius) {
+void select_atoms(const toolbox_molecules::periodic::Neighbourhood& neighbourhood, double diameter,
+                  const Selection& sel, Array<int>& mark, Array<double>& own_radius) {
   for (int k = 1; k <= sel.n; ++k) {
     const int p = sel.atom(k);
     mark(p) = 1;
-    neighbourhood.mark_within(p - 1, sel.radius(k), mark.data());
+    // A radius beyond the sum of the lattice vectors' lengths reaches every atom, as that sum does.
+    neighbourhood.mark_within(p - 1, std::min(sel.radius(k), diameter), mark.data());
   }
   for (int k = 1; k <= sel.n; ++k) own_radius(sel.atom(k)) = sel.radius(k);
 }
@@ -342,7 +433,7 @@ void run() {
   // of the run: in runs repeated in one process (the benchmark), memory freed before the output is
   // written is given back to the system and taken again, page by page.
   const toolbox_molecules::periodic::Neighbourhood neighbourhood(structure.cell, std::move(atoms));
-  select_atoms(neighbourhood, selection, mark, own_radius);
+  select_atoms(neighbourhood, structure.diameter, selection, mark, own_radius);
 
   write_header(output_unit, structure.header);
   const int modes = write_atoms(output_unit, structure, mark, own_radius);

@@ -126,6 +126,33 @@ TEST(Stops, FloatingOverflowEndsThroughTheSignal) {
   EXPECT_NE(result.err.find(" main in "), std::string::npos) << result.err;
   // The signal path removes the files marked for discarding as well.
   EXPECT_FALSE(dir.exists("partial.out"));
+  // Standard output (a file here) holds every record printed before the trap, in order, once.
+  std::string printed;
+  for (int k = 1; k <= 3000; ++k)
+    printed +=
+        " record" + std::string(12 - std::to_string(k).size(), ' ') + std::to_string(k) + " before the trap\n";
+  EXPECT_EQ(result.out.size(), printed.size());
+  EXPECT_TRUE(result.out == printed) << result.out.substr(0, 200);
+}
+
+// An exception that nothing catches ends the run through std::terminate: standard output first,
+// then the runtime's own words on what was thrown.
+TEST(Stops, UncaughtExceptionWritesOutStandardOutput) {
+  ScratchDir dir;
+  const auto result = run_process(STOP_PROBE_EXE, {"uncaught"}, dir.path());
+  EXPECT_EQ(result.signal, SIGABRT);
+  EXPECT_EQ(result.out, " before the exception\n");
+  EXPECT_NE(result.err.find("nobody catches this"), std::string::npos) << result.err;
+}
+
+// Every other end of a run writes out standard output first as well, through the units.
+TEST(Stops, EveryStopWritesOutStandardOutput) {
+  for (const char* how : {"bounds", "stop", "none"}) {
+    ScratchDir dir;
+    const auto result = run_process(STOP_PROBE_EXE, {how, "print"}, dir.path());
+    EXPECT_EQ(result.out.substr(0, 17), " printed first 1\n") << how;
+    EXPECT_NE(result.out.find(" printed first 2000\n"), std::string::npos) << how;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Ends the run in the way its argument names, so that tests can pin exit statuses and messages.
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "platform/args.hpp"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
   platform::discard_on_failure(20);
   platform::remove_after_floating_exception("partial.out");
   platform::write_free(20, "partial");
+
+  if (platform::command_argument(2) == "print")
+    for (int k = 1; k <= 2000; ++k) platform::write_fmt(6, "(\" printed first \",i0)", k);
 
   if (how == "bounds") {
     platform::Array<double> x("x", 1000);
@@ -87,7 +91,12 @@ int main(int argc, char** argv) {
     tsd.fill("    ");
     int ntotal = 0;
     toolbox_molecules::solventgeneration(80, 6, xs, ys, zs, ts, 3, 1000, xsd, ysd, zsd, tsd, ntotal, 5, 5, 5);
+  } else if (how == "uncaught") {
+    platform::write_free(6, "before the exception");
+    throw std::runtime_error("nobody catches this");
   } else if (how == "overflow") {
+    // What was printed before the trap: more records than standard output holds at once.
+    for (int k = 1; k <= 3000; ++k) platform::write_free(6, "record", k, "before the trap");
     volatile double big = std::numeric_limits<double>::max();
     volatile double result = big * 10.0;
     std::printf("%g\n", result);

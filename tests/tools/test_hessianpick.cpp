@@ -189,18 +189,6 @@ TEST(Hessianpick, HeaderCopiedFromTheLinesRead) {
   EXPECT_EQ(want.find('\r'), std::string::npos);
 }
 
-TEST(Hessianpick, EmptySelection) {
-  ScratchDir dir;
-  dir.write("CONTCAR", box(true, true));
-  dir.write("SELECTCAR", "");
-  const ProcessResult r = hessianpick(dir);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Total number of atoms:      4\n           0\n   0 modes will be calculated\n"),
-            std::string::npos)
-      << r.out;
-  EXPECT_EQ(flags_of(dir.read("CONTCARv")), std::vector<std::string>(4, "F F F"));
-}
-
 TEST(Hessianpick, SelectionRecordsBlankLinesAndAnIndexAlone) {
   ScratchDir dir;
   dir.write("CONTCAR", box(true, true));
@@ -270,8 +258,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "line 1: a third number '9': a record holds an atom index and one radius (a decimal point, "
                      "not a comma: 2.9): '1 2,9'"},
         BadSelection{"ThreeNumbers", "1 0.5 2\n",
+                     "line 1: a third number '2': a record holds an atom index and one radius: '1 0.5 2'"},
+        BadSelection{"ThreeNumbersWithoutAComma", "\n4 3.0 5\n",
+                     "line 2: a third number '5': a record holds an atom index and one radius: '4 3.0 5'"},
+        BadSelection{"ThreeNumbersSeparatedByCommas", "1, 0.5, 2\n",
                      "line 1: a third number '2': a record holds an atom index and one radius (a decimal point, "
-                     "not a comma: 2.9): '1 0.5 2'"},
+                     "not a comma: 2.9): '1, 0.5, 2'"},
+        BadSelection{"EmptyFile", "",
+                     "SELECTCAR unit 10, file 'SELECTCAR' is empty: expected at least one "
+                     "record (an atom index and a radius)"},
+        BadSelection{"BlankLinesOnly", "\n   \n\t\n",
+                     "SELECTCAR unit 10, file 'SELECTCAR' ends after line 3: expected at least one record (an "
+                     "atom index and a radius)"},
         BadSelection{"IndexZero", "0 0.5\n", "line 1: atom index 0 outside 1..4 (CONTCAR holds 4 atoms): '0 0.5'"},
         BadSelection{"NegativeIndex", "1 1\n-3 0.5\n",
                      "line 2: atom index -3 outside 1..4 (CONTCAR holds 4 atoms): '-3 0.5'"},
@@ -551,21 +549,98 @@ TEST(Hessianpick, SpeciesOverSeveralLinesKeepTheirHeader) {
 
 namespace {
 
-// An overflow ends the run through the floating-point signal; the partial output goes with it.
-TEST(Hessianpick, FloatingOverflowLeavesNoPartialOutput) {
-  ScratchDir dir;
-  std::string structure = box(true, true);
-  structure.replace(structure.find("0.2  0.5  0.5"), 13, "1e308 0.5 0.5");
-  dir.write("CONTCAR", structure);
-  dir.write("SELECTCAR", "1 1.0\n");
-  dir.write("CONTCARv", "an earlier output\n");
-  const ProcessResult r = hessianpick(dir);
-  EXPECT_EQ(r.signal, SIGFPE) << r.err;
-  EXPECT_NE(r.err.find("Program received signal SIGFPE"), std::string::npos) << r.err;
-  // The signal path names the frames too, as the symbol table holds them.
-  EXPECT_NE(r.err.find("_ZN11hessianpick3runEv in "), std::string::npos) << r.err;
-  EXPECT_EQ(dir.read("CONTCARv"), "an earlier output\n");
-  EXPECT_EQ(dir.files(), (std::vector<std::string>{"CONTCAR", "CONTCARv", "SELECTCAR"}));
+// Finite values whose distances would overflow (VASP's own arithmetic takes them, the tool's
+// trap would end the run by a signal) stop the run naming the file and the line; what the run
+// printed reaches standard output, a file here, and an earlier output is kept.
+TEST(Hessianpick, ValuesWhoseDistancesOverflowStopNamingTheLine) {
+  const std::string tail = "H\n2\n";
+  const std::string cube = "10 0 0\n0 10 0\n0 0 10\n";
+  const struct {
+    const char* what;
+    std::string structure;
+    std::string message;
+  } cases[] = {
+      {"scale 1e300", "t\n1.0e300\n" + cube + tail + "Direct\n0.1 0.1 0.1\n0.2 0.2 0.2\n",
+       "line 2: scaled by this line, lattice vector a1 has a component beyond 2^100 (1.2676506002282294e30) "
+       "Angstrom, the range in which its distances are taken: '1.0e300'"},
+      {"three factors", "t\n1.0 1e300 1.0\n" + cube + tail + "Direct\n0.1 0.1 0.1\n0.2 0.2 0.2\n",
+       "line 2: scaled by this line, lattice vector a2 has a component beyond 2^100"},
+      {"scale 1e-300", "t\n1e-300\n" + cube + tail + "Cartesian\n1 0.1 0.1\n0.2 0.2 0.2\n",
+       "line 2: scaled by this line, the lattice vectors are shorter than 2^-100 (7.8886090522101181e-31) "
+       "Angstrom"},
+      {"volume of a tiny cell",
+       "t\n-1e308\n1e-100 0 0\n0 1e-100 0\n0 0 1e-100\n" + tail + "Cartesian\n1 0.1 0.1\n0.2 0.2 0.2\n",
+       "line 2: scaled by this line, lattice vector a1 has a component beyond 2^100"},
+      {"volume of a subnormal cell",
+       "t\n-1000\n1e-320 0 0\n0 1e-320 0\n0 0 1e-320\n" + tail + "Cartesian\n1 0.1 0.1\n0.2 0.2 0.2\n",
+       "line 2: a volume too large for lattice vectors that span so little: '-1000'"},
+      {"long vector", "t\n1.0\n1e200 0 0\n0 10 0\n0 0 10\n" + tail + "Direct\n0.1 0.1 0.1\n0.2 0.2 0.2\n",
+       "line 4: lattice vector a2 is shorter than 2^-100 of the longest, the range in which its distances are "
+       "taken: '0 10 0'"},
+      {"vector in the subnormal range",
+       "t\n1.0\n1e-310 0 0\n0 10 0\n0 0 10\n" + tail + "Cartesian\n1 0.1 0.1\n0.2 0.2 0.2\n",
+       "line 3: lattice vector a1 is shorter than 2^-100 of the longest"},
+      {"fraction 1e308", "t\n1.0\n" + cube + tail + "Direct\n0.1 0.1 0.1\n0.2 1e308 0.2\n",
+       "line 10: atom 2 of 2: the fraction y lies beyond 2^100 (1.2676506002282294e30), the range in which its "
+       "distances are taken: '0.2 1e308 0.2'"},
+      {"Cartesian coordinate 1e300", "t\n1.0\n" + cube + tail + "Cartesian\n1e300 0.1 0.1\n0.2 0.2 0.2\n",
+       "line 9: atom 1 of 2: the Cartesian x coordinate, scaled, lies beyond 2^100 (1.2676506002282294e30) "
+       "Angstrom, the range in which its distances are taken: '1e300 0.1 0.1'"},
+      {"coordinate the scale takes beyond the range", "t\n1e20\n" + cube + tail + "Cartesian\n0 0 0\n1e20 0.1 0.1\n",
+       "line 10: atom 2 of 2: the Cartesian x coordinate, scaled, lies beyond 2^100"},
+      {"fraction of a huge cell",
+       "t\n1.0\n1e30 0 0\n0 1e30 0\n0 0 1e30\n" + tail + "Direct\n1e30 0.1 0.1\n0.2 0.2 0.2\n",
+       "line 9: atom 1 of 2: its Cartesian x coordinate lies beyond 2^100"},
+      {"far from a tiny cell",
+       "t\n1.0\n1e-30 0 0\n0 1e-30 0\n0 0 1e-30\n" + tail + "Cartesian\n1e30 0.1 0.1\n0.2 0.2 0.2\n",
+       "line 9: atom 1 of 2: its fraction x lies beyond 2^100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.write("CONTCAR", c.structure);
+    dir.write("SELECTCAR", "1 1.0\n");
+    dir.write("CONTCARv", "an earlier output\n");
+    const ProcessResult r = hessianpick(dir);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("Runtime error: POSCAR unit 11, file 'CONTCAR', " + c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.substr(0, banner_and_usage.size()), banner_and_usage);
+    EXPECT_NE(r.out.find("Read symbols:  H   \n"), std::string::npos) << r.out;
+    EXPECT_EQ(dir.read("CONTCARv"), "an earlier output\n");
+    EXPECT_EQ(dir.files(), (std::vector<std::string>{"CONTCAR", "CONTCARv", "SELECTCAR"}));
+  }
+}
+
+// The extremes on the near side of that range: vectors written at 1e250 with a scale of 1e-249,
+// a cell 1e-29 Angstrom thin, and radii up to 1e300 (which reach every atom, as the cell's size
+// does).
+TEST(Hessianpick, ExtremeValuesWithinTheRange) {
+  const struct {
+    std::string structure;
+    std::string selection;
+    std::vector<std::string> flags;
+  } cases[] = {
+      {"t\n1e-249\n1e250 0 0\n0 1e250 0\n0 0 1e250\nH\n3\nCartesian\n1e249 0 0\n4e249 0 0\n1.5e249 0 0\n",
+       "1 1.0\n",
+       {"T T T", "F F F", "T T T"}},
+      {"t\n1.0\n10 0 0\n0 10 0\n0 0 1e-29\nH\n2\nCartesian\n1 1 0\n1.5 1 0\n", "1 0.4\n", {"T T T", "F F F"}},
+      {"t\n1.0\n10 0 0\n0 10 0\n0 0 10\nH\n3\nDirect\n0.1 0.1 0.1\n0.6 0.6 0.6\n0.3 0.8 0.5\n",
+       "1 1e300\n",
+       {"T T T", "T T T", "T T T"}},
+      {"t\n1.0\n10 0 0\n0 10 0\n0 0 10\nH\n3\nDirect\n0.1 0.1 0.1\n0.6 0.6 0.6\n0.3 0.8 0.5\n",
+       "2 1.7976931348623157e308\n",
+       {"T T T", "T T T", "T T T"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.structure);
+    ScratchDir dir;
+    dir.write("CONTCAR", c.structure);
+    dir.write("SELECTCAR", c.selection);
+    const ProcessResult r = hessianpick(dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(flags_of(dir.read("CONTCARv")), c.flags);
+  }
 }
 
 }  // namespace

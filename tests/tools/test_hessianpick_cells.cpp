@@ -22,14 +22,18 @@ struct Structure {
   std::vector<std::vector<double>> cart;  // Cartesian positions, scaled
 };
 
-// The POSCAR layout as VASP reads it: scale (one value, or the volume when negative), three vectors,
-// symbols, counts, an optional selective line, the mode, the coordinates.
+// The POSCAR layout as VASP reads it: scale (one value, the volume when negative, or three factors
+// of the x, y and z components), three vectors, symbols, counts, an optional selective line, the
+// mode, the coordinates.
 Structure parse(const std::string& text) {
   std::istringstream in(text);
   std::string line;
   std::getline(in, line);  // title
   std::getline(in, line);
-  const double scale = std::stod(line);
+  double factors[3] = {0, 0, 0};
+  std::istringstream(line) >> factors[0] >> factors[1] >> factors[2];
+  const bool three = factors[2] > 0;
+  const double scale = factors[0];
   Structure s{};
   for (auto& v : s.lattice) {
     std::getline(in, line);
@@ -40,8 +44,10 @@ Structure parse(const std::string& text) {
                      m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
   const double f = scale > 0 ? scale : std::cbrt(-scale / std::abs(det));
+  for (int k = 0; k < 3; ++k)
+    if (!three) factors[k] = f;
   for (auto& v : s.lattice)
-    for (double& e : v) e *= f;
+    for (int k = 0; k < 3; ++k) v[k] *= factors[k];
   std::getline(in, line);  // symbols
   std::getline(in, line);
   std::istringstream counts(line);
@@ -50,14 +56,16 @@ Structure parse(const std::string& text) {
   std::getline(in, line);
   if (line.find_first_not_of(' ') != std::string::npos && (line[line.find_first_not_of(' ')] | 0x20) == 's')
     std::getline(in, line);
-  const bool direct = (line[line.find_first_not_of(' ')] | 0x20) == 'd';
+  // VASP's rule: a mode word beginning with C, c, K or k is Cartesian, every other word Direct.
+  const char mode = static_cast<char>(line[line.find_first_not_of(' ')] | 0x20);
+  const bool direct = mode != 'c' && mode != 'k';
   for (int i = 0; i < nat; ++i) {
     std::getline(in, line);
     double u[3];
     std::istringstream(line) >> u[0] >> u[1] >> u[2];
     std::vector<double> r(3);
     for (int k = 0; k < 3; ++k)
-      r[k] = direct ? u[0] * s.lattice[0][k] + u[1] * s.lattice[1][k] + u[2] * s.lattice[2][k] : u[k] * f;
+      r[k] = direct ? u[0] * s.lattice[0][k] + u[1] * s.lattice[1][k] + u[2] * s.lattice[2][k] : u[k] * factors[k];
     s.cart.push_back(r);
   }
   return s;
@@ -202,6 +210,22 @@ INSTANTIATE_TEST_SUITE_P(
                     CellCase{"NegativeScaleIsTheVolume",
                              "volume 125\n-125.0\n1.0 0.0 0.0\n0.5 0.8660254 0.0\n0.0 0.0 1.6\nAu\n4\n",
                              "Direct\n0.0 0.0 0.0\n0.96 0.02 0.0\n0.5 0.5 0.5\n0.02 0.97 0.95\n", 1, 2.0},
+                    // Fractions 0.1 and 0.3 of 10 Angstrom are 2 apart (0.2 taken as Cartesian).
+                    CellCase{"FractionalModeWord", "words\n1.0\n10.0 0.0 0.0\n0.0 10.0 0.0\n0.0 0.0 10.0\nAr\n3\n",
+                             "Fractional\n0.1 0.5 0.5\n0.3 0.5 0.5\n0.12 0.5 0.5\n", 1, 1.0},
+                    CellCase{"ModeWordX", "words\n1.0\n10.0 0.0 0.0\n0.0 10.0 0.0\n0.0 0.0 10.0\nAr\n3\n",
+                             "X\n0.1 0.5 0.5\n0.3 0.5 0.5\n0.12 0.5 0.5\n", 1, 1.0},
+                    CellCase{"ModeWordLowerK", "words\n1.0\n10.0 0.0 0.0\n0.0 10.0 0.0\n0.0 0.0 10.0\nAr\n3\n",
+                             "k\n1.0 5.0 5.0\n3.0 5.0 5.0\n1.2 5.0 5.0\n", 1, 1.0},
+                    CellCase{"VolumeWithCartesianCoordinates",
+                             "volume 250\n-250.0\n1.0 0.0 0.0\n0.5 0.8660254 0.0\n0.0 0.0 1.6\nAu\n4\n",
+                             "Cartesian\n0.0 0.0 0.0\n0.9 0.05 0.0\n0.5 0.5 0.5\n0.1 0.8 1.5\n", 1, 2.5},
+                    CellCase{"ThreeFactorsWithDirectCoordinates",
+                             "three\n2.0 1.0 3.0\n2.0 0.0 0.0\n1.0 4.0 0.0\n0.5 0.5 2.0\nAr\n4\n",
+                             "Direct\n0.0 0.0 0.0\n0.9 0.1 0.95\n0.5 0.5 0.5\n0.3 0.8 0.1\n", 1, 3.0},
+                    CellCase{"ThreeFactorsWithCartesianCoordinates",
+                             "three\n2.0 1.0 3.0\n2.0 0.0 0.0\n1.0 4.0 0.0\n0.5 0.5 2.0\nAr\n4\n",
+                             "Cartesian\n0.0 0.0 0.0\n1.8 0.4 1.9\n1.0 2.0 1.0\n0.6 3.2 0.2\n", 1, 3.0},
                     CellCase{"AtomsOutsideTheCell", "outside\n1.0\n6.0 0.0 0.0\n0.0 6.0 0.0\n0.0 0.0 6.0\nNe\n3\n",
                              "Direct\n1.1 0.0 0.0\n-1.8 0.0 0.0\n2.5 0.5 0.5\n", 1, 2.0}),
     [](const testing::TestParamInfo<CellCase>& p) { return std::string(p.param.name); });

@@ -548,30 +548,71 @@ TEST(ReadMolV2000, BondsOutsideTheMoleculeOrTheFormat) {
   EXPECT_EQ(m.bonded_pairs(), 2);
 }
 
-// A file that ends before the molecule's M  END has lost its end (and any charge records there):
-// it stops the run naming the file and its last line. A "$$$$" closes a molecule of an SD file.
-TEST(ReadMolV2000, FileEndingBeforeMEnd) {
+// A file that ends after complete atom and bond blocks, without the molecule's M  END, holds the
+// whole molecule (as Open Babel reads it): its charge records are applied; a file cut within a
+// block still stops (MissingOrUnreadableRecords). A "$$$$" closes a molecule of an SD file.
+TEST(ReadMolV2000, FileEndingWithoutMEndIsReadWhole) {
   struct Case {
     const char* name;
     std::string text;
-    int lines;
+    int nat, nbonds, charge1;
   };
   const std::vector<Case> cases = {
-      {"after the bond block", chain4, 11},
-      {"after a charge record", chain4 + "M  CHG  1   1  -1\n", 12},
-      {"after other properties", chain4 + "M  ISO  1   1  13\n\n", 13},
-      {"after the atom block", header(1, 0) + "0 0 0 C\n", 5},
-      {"after the counts line", header(0, 0), 4},
+      {"after the bond block", chain4, 4, 3, 0},
+      {"after a charge record", chain4 + "M  CHG  1   1  -1\n", 4, 3, -1},
+      {"after other properties", chain4 + "M  ISO  1   1  13\n\n", 4, 3, 0},
+      {"after the atom block", header(1, 0) + "0 0 0 C   0  3\n", 1, 0, 1},
+      {"after the counts line", header(0, 0), 0, 0, 0},
+      {"after a $$$$", chain4 + "M  CHG  1   1  -1\n$$$$\n", 4, 3, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Molecule m;
-    EXPECT_STOP(m.read_text("cut.mol", c.text), 2,
-                "cut.mol' ends after line " + std::to_string(c.lines) + ": expected the \"M  END\" line");
+    m.read_text("ends.mol", c.text);
+    EXPECT_EQ(m.nat, c.nat);
+    EXPECT_EQ(m.nbonds, c.nbonds);
+    if (c.nat > 0) {
+      EXPECT_EQ(m.chargeat(1), c.charge1);
+    }
+    if (c.nbonds > 0) {
+      EXPECT_TRUE(m.bound(3, 4));
+    }
   }
-  Molecule sd;
-  sd.read_text("closed.sdf", chain4 + "M  CHG  1   1  -1\n$$$$\n");
-  EXPECT_EQ(sd.chargeat(1), -1);
+  // The next read of such a file finds its end.
+  const std::string path = temp_path("ends_twice.mol");
+  put_file(path, chain4);
+  OpenUnit u(mol_unit, path);
+  Molecule first, second;
+  read_mol_v2000(mol_unit, first.nat, first.title, first.sloc, first.xloc, first.yloc, first.zloc, first.chargeat,
+                 first.nbonds, first.tbondsloc, first.bound);
+  EXPECT_EQ(first.nat, 4);
+  EXPECT_STOP(read_mol_v2000(mol_unit, second.nat, second.title, second.sloc, second.xloc, second.yloc, second.zloc,
+                             second.chargeat, second.nbonds, second.tbondsloc, second.bound),
+              2, "ends_twice.mol' ends after line 11: expected the header block of a molecule");
+}
+
+// "S  SKPnnn" hides the nnn lines after it: a charge record or a whole molecule among them is not
+// read, and the lines after them are.
+TEST(ReadMolV2000, SkipRecordsHideTheirLines) {
+  const std::string hidden_molecule = "M  END\n$$$$\n" + chain4 + "M  CHG  1   2   1\nM  END\n";
+  const std::string path = temp_path("skip.sdf");
+  put_file(path, chain4 + "S  SKP  2\nM  CHG  1   1  -1\nM  END\nM  CHG  1   3   2\nM  END\n$$$$\n" + chain4 +
+                     "S  SKP 15\n" + hidden_molecule + "M  END\n$$$$\n" + header(1, 0) + "0 0 0 Cl\nM  END\n");
+  OpenUnit u(mol_unit, path);
+  Molecule m[3];
+  for (Molecule& one : m)
+    read_mol_v2000(mol_unit, one.nat, one.title, one.sloc, one.xloc, one.yloc, one.zloc, one.chargeat, one.nbonds,
+                   one.tbondsloc, one.bound);
+  EXPECT_EQ(m[0].chargeat(1), 0);
+  EXPECT_EQ(m[0].chargeat(3), 2);
+  EXPECT_EQ(m[1].nat, 4);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(m[1].chargeat(i), 0) << i;
+  EXPECT_EQ(m[2].nat, 1);
+  EXPECT_EQ(m[2].sloc(1), "Cl  ");
+  // A skip record without its count stops naming its line.
+  Molecule bad;
+  EXPECT_STOP(bad.read_text("skip_bad.mol", chain4 + "S  SKP abc\nM  END\n"), 2,
+              "skip_bad.mol', line 12: expected the number of lines an S  SKP record passes over: 'S  SKP abc'");
 }
 
 // The counts line of a writer carries the version tag in columns 35-39: a count missing or doubled

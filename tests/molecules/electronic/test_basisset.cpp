@@ -127,14 +127,27 @@ TEST(ReadBasisset, Failures) {
     std::string text;
     const char* message;
   };
-  std::string many_shells = "X 0 0\n";
+  std::string many_shells = "Cu 0\n";
   for (int s = 1; s <= 21; ++s) many_shells += "S 1\n 1.0 1.0\n";
   std::string many_primitives = "X 0 0\nS 141\n";
   for (int k = 1; k <= 141; ++k) many_primitives += " 1.0 1.0\n";
+  // 140 primitives in all fit; one more, in a shell of its own, does not.
+  std::string full_set = "-Zn 0\nS 100\n";
+  for (int k = 1; k <= 100; ++k) full_set += " 1.0 1.0\n";
+  full_set += "P 40\n";
+  for (int k = 1; k <= 40; ++k) full_set += " 1.0 1.0\n";
+  full_set += "D 1\n 1.0 1.0\n";
   const Case cases[] = {
       {library + "B 0 0\nS 1\n 1.0 1.0\n****\nC 0 0\nS 1\n 1.0 1.0\n****\n", "array 'bset'"},  // a 4th set
-      {many_shells + "****\n", "array 'ncong'"},
-      {many_primitives + "****\n", "array 'exg'"},
+      {many_shells + "****\n",
+       "basis-set library unit 45, file 'library.gbs', line 42: element CU has more than the 20 shells a set holds: "
+       "'S 1'"},
+      {many_primitives + "****\n",
+       "basis-set library unit 45, file 'library.gbs', line 2: the shells of element X give more than the 140 "
+       "primitives a set holds (141 with this one): 'S 141'"},
+      {full_set + "****\n",
+       "line 144: the shells of element ZN give more than the 140 primitives a set holds (141 with this one): "
+       "'D 1'"},
       {"X 0 0\nL 1\n 1.0 1.0\n****\n",
        "basis-set library unit 45, file 'library.gbs', line 2: expected a shell line whose kind is S, P, D, F, G or "
        "SP, found 'L' in: 'L 1'"},
@@ -249,6 +262,82 @@ TEST(ReadBasisset, TabsAndCarriageReturns) {
   EXPECT_EQ(lib.bset(1).iword3g, 6);
   EXPECT_EQ(lib.bset(1).ntypg(1), 2);
   EXPECT_DOUBLE_EQ(lib.bset(1).coefg(1, 2), 0.75);
+}
+
+// The end of a Gaussian-94 file of the Basis Set Exchange for a basis with effective core
+// potentials (def2-TZVP): after the last "****" of the sets, a blank line and the potentials, each
+// an element line and a line "RB-ECP 3 28" with its terms. The sets are read, the rest passed over.
+TEST(ReadBasisset, PotentialsAfterTheSetsEndThem) {
+  const std::string sets =
+      "H     0\n"
+      "S    1   1.00\n"
+      "      0.3401872400D+02       0.6025190000D-02\n"
+      "****\n"
+      "Rb     0\n"
+      "S    2   1.00\n"
+      "      0.1000000000D+01       0.5000000000D+00\n"
+      "      0.2000000000D+00       0.5000000000D+00\n"
+      "****\n"
+      "\n";
+  const std::string potentials =
+      "RB     0\n"
+      "RB-ECP     3     28\n"
+      "f-ul potential\n"
+      "  1\n"
+      "2      1.0000000              0.0000000\n"
+      "s-ul potential\n"
+      "  2\n"
+      "2      6.0000000             88.0000000\n"
+      "2      3.0000000             -9.0000000\n";
+  for (const std::string& tail : {potentials, potentials.substr(potentials.find("RB-ECP"))}) {
+    SCOPED_TRACE(tail);
+    InScratch scratch;
+    Library lib;
+    read_library(scratch, sets + tail, lib);
+    ASSERT_EQ(lib.nbs, 2);
+    EXPECT_EQ(lib.bset(1).symbg, "H   ");
+    EXPECT_EQ(lib.bset(2).symbg, "RB  ");
+    EXPECT_EQ(lib.bset(2).nshellg, 1);
+    EXPECT_EQ(lib.bset(2).nprimg, 2);
+    EXPECT_DOUBLE_EQ(lib.bset(2).exg(2), 0.2);
+    EXPECT_EQ(lib.bset(3).symbg, "    ");
+  }
+}
+
+// Gaussian allows a minus before the element symbol of a set ("-H 0"): the set is hydrogen's.
+TEST(ReadBasisset, MinusBeforeTheSymbol) {
+  InScratch scratch;
+  Library lib;
+  read_library(scratch, "-H 0\nS 1 1.00\n 1.0 1.0\n****\n-c 0\nP 1 1.00\n 2.0 1.0\n****\n", lib);
+  ASSERT_EQ(lib.nbs, 2);
+  EXPECT_EQ(lib.bset(1).symbg, "H   ");
+  EXPECT_EQ(lib.bset(2).symbg, "C   ");
+  Array<std::string> symb("symb", 2);
+  symb(1) = "C   ";
+  symb(2) = "H   ";
+  Array<int> pbs("pbs", 2);
+  int nbftot = 0;
+  pointerbasisset(lib.bset, lib.nbs, symb, 2, pbs, nbftot);
+  EXPECT_EQ(pbs(1), 2);
+  EXPECT_EQ(pbs(2), 1);
+  EXPECT_EQ(nbftot, 3 + 1);
+}
+
+// A set of 20 shells and 140 primitives, the most a set holds, is read whole.
+TEST(ReadBasisset, TheLargestSetFits) {
+  std::string text = "Cr 0\n";
+  for (int s = 1; s <= 20; ++s) {
+    text += "S 7\n";
+    for (int k = 1; k <= 7; ++k) text += " " + std::to_string(s * 10 + k) + ".0 1.0\n";
+  }
+  text += "****\n";
+  InScratch scratch;
+  Library lib;
+  read_library(scratch, text, lib);
+  ASSERT_EQ(lib.nbs, 1);
+  EXPECT_EQ(lib.bset(1).nshellg, max_basis_shells);
+  EXPECT_EQ(lib.bset(1).nprimg, max_basis_primitives);
+  EXPECT_DOUBLE_EQ(lib.bset(1).exg(140), 207.0);
 }
 
 TEST(Initbs, ClearsArraysAndElementLineOnly) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfenv>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "toolbox/molecules/structure_files/periodic_cell.hpp"
@@ -169,6 +171,90 @@ TEST(ApplyScale, OneFactorAVolumeOrThreeFactors) {
   EXPECT_EQ(apply_scale(v, zero, 1, scaled, factors), "a scale factor of zero");
   EXPECT_EQ(apply_scale(v, negative_three, 3, scaled, factors), "three scale factors must all be positive");
   EXPECT_EQ(apply_scale(flat, minus_ten, 1, scaled, factors), "a volume asked of lattice vectors that span none");
+}
+
+// Vectors and scales of any size: a volume is found for vectors whose determinant would overflow
+// or vanish, and a result beyond the range of a double is refused; nothing overflows on the way.
+TEST(ApplyScale, NothingOverflowsWhateverTheSizes) {
+  for (const double size : {1e-320, 1e-200, 1e-120, 1e120, 1e200, 1e300}) {
+    SCOPED_TRACE(size);
+    const double v[3][3] = {{size, 0, 0}, {0.5 * size, 0.8 * size, 0}, {0.3 * size, 0.2 * size, 0.9 * size}};
+    double scaled[3][3], factors[3];
+    const double volume[3] = {-720, 0, 0};  // a cell of 10 x 8 x 9 Angstrom
+    std::feclearexcept(FE_ALL_EXCEPT);
+    const std::string fault = apply_scale(v, volume, 1, scaled, factors);
+    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
+    if (size < 1e-310) {
+      // The factor that makes vectors of the subnormal range 10 Angstrom long passes the range.
+      EXPECT_EQ(fault, "a volume too large for lattice vectors that span so little");
+      continue;
+    }
+    ASSERT_EQ(fault, "");
+    EXPECT_NEAR(determinant(scaled) / 720, 1.0, 1e-14);
+    EXPECT_NEAR(scaled[0][0], 10.0, 1e-13);
+  }
+  const double unit[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const double tiny[3][3] = {{1e-300, 0, 0}, {0, 1e-300, 0}, {0, 0, 1e-300}};
+  const double big[3][3] = {{1e300, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const struct {
+    const double (*vectors)[3];
+    double scale[3];
+    int count;
+    const char* fault;
+  } cases[] = {
+      {unit, {1e300, 0, 0}, 1, ""},
+      {big, {1e10, 0, 0}, 1, "the scaled lattice vectors pass the range of a double"},
+      {big, {1, 1, 1e300}, 3, ""},
+      {big, {1e10, 1, 1}, 3, "the scaled lattice vectors pass the range of a double"},
+      {tiny, {-1e300, 0, 0}, 1, "a volume too large for lattice vectors that span so little"},
+      {unit, {-1e307, 0, 0}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale[0]);
+    double scaled[3][3], factors[3];
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(apply_scale(c.vectors, c.scale, c.count, scaled, factors), c.fault);
+    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
+  }
+}
+
+// make_cell refuses, without overflowing, the vectors whose arithmetic would: a component beyond
+// 2^300, or lengths so unequal that the inverse would pass 2^500.
+TEST(MakeCell, RefusesVectorsBeyondItsArithmetic) {
+  const double beyond[3][3] = {{0x1p301, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const double at_the_limit[3][3] = {{0x1p300, 0, 0}, {0, 0x1p300, 0}, {0, 0, 0x1p300}};
+  const double unequal[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1e-310}};
+  const double thin[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1e-140}};
+  Cell cell;
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_FALSE(make_cell(beyond, cell));
+  EXPECT_TRUE(make_cell(at_the_limit, cell));
+  EXPECT_EQ(cell.inverse[0][0], 0x1p-300);
+  EXPECT_FALSE(make_cell(unequal, cell));
+  EXPECT_TRUE(make_cell(thin, cell));
+  EXPECT_EQ(cell.inverse[2][2], 1 / 1e-140);
+  EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
+}
+
+TEST(ProductWithin, FormedOnlyWhenItCannotOverflow) {
+  double r = -1;
+  EXPECT_TRUE(product_within(0x1p500, 0x1p500, r));
+  EXPECT_EQ(r, 0x1p1000);
+  EXPECT_FALSE(product_within(0x1p500, 0x1p522, r));
+  EXPECT_EQ(r, 0x1p1000);
+  EXPECT_TRUE(product_within(0.0, 1e308, r));
+  EXPECT_EQ(r, 0.0);
+  EXPECT_TRUE(product_within(-3.0, 1e-308, r));
+  EXPECT_EQ(r, -3.0 * 1e-308);
+  EXPECT_TRUE(product_within(0x1.fp510, 0x1.fp510, r));
+  EXPECT_FALSE(product_within(0x1p511, 0x1p511, r));
+  EXPECT_TRUE(quotient_within(1e300, 1e-2, r));
+  EXPECT_EQ(r, 1e300 / 1e-2);
+  EXPECT_TRUE(quotient_within(0x1.fp1000, 0x1p-22, r));
+  EXPECT_FALSE(quotient_within(0x1p1000, 0x1p-23, r));
+  EXPECT_FALSE(quotient_within(1e300, 1e-300, r));
+  EXPECT_FALSE(quotient_within(1.0, 0.0, r));
+  EXPECT_EQ(r, 0x1.fp1000 / 0x1p-22);
 }
 
 }  // namespace

@@ -91,8 +91,11 @@ TEST(ReadPoscar, ModeWord) {
     const char* word;
     int direct;
   };
-  for (const Case& c : {Case{"Direct", 1}, Case{"direct", 1}, Case{"D", 1}, Case{"Cartesian", 0}, Case{"K", 0},
-                        Case{"kartesisch", 0}}) {
+  // As VASP reads it: C, c, K or k first is Cartesian, every other word Direct.
+  for (const Case& c :
+       {Case{"Direct", 1}, Case{"direct", 1}, Case{"D", 1}, Case{"Cartesian", 0}, Case{"K", 0},
+        Case{"kartesisch", 0}, Case{"cartesian", 0}, Case{"C", 0}, Case{"k", 0}, Case{"Fractional", 1},
+        Case{"fractional", 1}, Case{"X", 1}, Case{"Reciprocal", 1}, Case{"1", 1}}) {
     const Structure s = read_text(std::string(header) + c.word + "\n" + coordinates);
     EXPECT_EQ(s.direct, c.direct) << c.word;
     EXPECT_NE(s.console.find(std::string("Direct or Cartesian: ") + c.word + "\n"), std::string::npos);

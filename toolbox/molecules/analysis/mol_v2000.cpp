@@ -313,16 +313,39 @@ void pass_over_data_items(MolLines& in) {
     if (ends_sd_record(record)) return;
 }
 
+// The number of lines an "S  SKPnnn" record hides (nnn in columns 7-9, or its third word), or
+// nothing when the record is not one.
+std::optional<int> skipped_lines(const MolLines& in, std::string_view record) {
+  if (!upcase(columns(record, 1, 6)).starts_with("S  SKP")) return std::nullopt;
+  auto count = parse_int(column_value(record, 7, 3));
+  if (!count) {
+    const std::string text = commas_as_blanks(record);
+    Fields words(text);
+    words.next();
+    const std::string_view second = words.next();
+    count = parse_int(second.size() > 3 ? second.substr(3) : words.next());
+  }
+  if (!count || *count < 0) in.fail("expected the number of lines an S  SKP record passes over", record);
+  return count;
+}
+
 // The property block up to this molecule's "M  END" (or the "$$$$" that closes a molecule of an SD
-// file), then the data items of an SD file. Charge records set the charges; when there is none,
-// the charge codes of the atom block stand. A file that ends before the block is closed stops the
-// run.
+// file, or the end of the file), then the data items of an SD file. Charge records set the
+// charges; when there is none, the charge codes of the atom block stand. An "S  SKPnnn" record
+// hides the nnn lines after it.
 void read_properties(MolLines& in, Array<int>& chargeat, const std::vector<int>& block_charges) {
   bool charge_records = false;
   std::string_view record;
   for (;;) {
-    if (!in.next(record)) in.fail_at_end("the \"M  END\" line that closes the molecule");
+    // A file may end after complete atom and bond blocks without its "M  END" (Open Babel reads
+    // such files too): the molecule is whole.
+    if (!in.next(record)) break;
     if (ends_sd_record(record)) break;
+    if (const auto hidden = skipped_lines(in, record)) {
+      for (int k = 0; k < *hidden && in.next(record); ++k) {
+      }
+      continue;
+    }
     if (first_words_are(record, "M", "END")) {
       pass_over_data_items(in);
       break;

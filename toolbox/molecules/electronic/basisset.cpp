@@ -53,6 +53,12 @@ int shell_code(std::string_view kind) {
   return 0;
 }
 
+// Whether a word opens the block of effective core potentials that the Basis Set Exchange writes
+// after the sets ("RB-ECP", any case).
+bool opens_potentials(std::string_view word) {
+  return word.size() > 4 && toolbox_abc::upcase(word.substr(word.size() - 4)) == "-ECP";
+}
+
 // An integer word of the element line; a missing word is 0.
 int element_integer(const LineReader& in, const LibraryLine& line, std::size_t k) {
   if (line.word(k).empty()) return 0;
@@ -73,12 +79,21 @@ void read_shells(LineReader& in, Basisset& set, LibraryLine& line) {
               line.text);
     const int primitives = in.int_field(line.word(2), "the number of primitives of the shell", line.text);
     if (primitives < 0) in.fail("negative number of primitives", line.text);
+    const std::string element(platform::trim(set.symbg));
+    if (s > max_basis_shells)
+      in.fail("element " + element + " has more than the " + std::to_string(max_basis_shells) +
+                  " shells a set holds",
+              line.text);
+    if (primitives > max_basis_primitives - k)
+      in.fail("the shells of element " + element + " give more than the " + std::to_string(max_basis_primitives) +
+                  " primitives a set holds (" + std::to_string(static_cast<long long>(k) + primitives) +
+                  " with this one)",
+              line.text);
     set.ncong(s) = primitives;
     set.ntypg(s) = code;
     nbf += parametres_molecules::nbao(code);
     for (int q = 1; q <= primitives; ++q) {
       ++k;
-      (void)set.exg(k);  // a 141st primitive stops here, before its line is read
       line.take(in.need("primitive " + std::to_string(q) + " of " + std::to_string(primitives) + " of the shell"));
       if (line.separator())
         in.fail("the shell gives " + std::to_string(primitives) + " primitives, but the set closes after " +
@@ -142,14 +157,31 @@ void read_basisset(ArrayView<Basisset> bset_in, int& nbs, int unit, bool verbose
   while (in.next(record)) {
     line.take(record);
     if (line.separator() || line.between_sets()) continue;
+    if (opens_potentials(line.word(1))) break;
+    // A leading minus before the symbol ("-H 0", as Gaussian allows) is not part of it.
+    std::string_view symbol = line.word(1);
+    if (symbol.size() > 1 && symbol.front() == '-') symbol.remove_prefix(1);
+    const std::string symbg =
+        platform::fixed(toolbox_abc::upcase(symbol.substr(0, std::min<std::size_t>(symbol.size(), 4))), 4);
+    const int word2 = element_integer(in, line, 2);
+    const int word3 = element_integer(in, line, 3);
+    // The element line of a block of potentials ("RB 0", then "RB-ECP 3 28") ends the sets too.
+    std::string_view next;
+    if (in.next(next)) {
+      LibraryLine after;
+      after.take(next);
+      if (opens_potentials(after.word(1))) break;
+      in.back();
+    }
     ++nbs;
     Basisset& set = bset(nbs);
-    set.symbg =
-        platform::fixed(toolbox_abc::upcase(line.word(1).substr(0, std::min<std::size_t>(line.word(1).size(), 4))),
-                        4);
-    set.iword2g = element_integer(in, line, 2);
-    set.iword3g = element_integer(in, line, 3);
+    set.symbg = symbg;
+    set.iword2g = word2;
+    set.iword3g = word3;
     read_shells(in, set, line);
+  }
+  // The potentials and whatever follows them are passed over.
+  while (in.next(record)) {
   }
   if (verbose) list_sets(bset, nbs);
 }

@@ -4,7 +4,11 @@
 // coefficients for an sp shell). Numbers may have E or D exponents; words are separated by blanks
 // or tabs in the first 80 columns of a record. Between the sets (before the first element line
 // and after each "****" record) blank records and comments beginning with "!" are passed over, as
-// in the Gaussian-94 files of the Basis Set Exchange.
+// in the Gaussian-94 files of the Basis Set Exchange. A leading minus before the element symbol
+// ("-H 0", as Gaussian allows) is dropped. The block of effective core potentials that the
+// Exchange writes after the sets (an element line followed by "RB-ECP 3 28", or a line beginning
+// with such a word) ends the sets: it and the rest of the file are passed over. A set holds at
+// most max_basis_shells (20) shells and max_basis_primitives (140) primitives in all.
 //
 //   ! a comment
 //   ****
@@ -45,8 +49,9 @@ void initbs(platform::ArrayView<Basisset> bset, int& nbs);
 // Reads the sets of the library open on `unit` from its current position to its end (neither
 // rewound nor closed) into bset(1..nbs). `verbose` lists the sets read on standard output. A word
 // that is not the number its place needs, a shell kind other than S, P, D, F, G or SP, a negative
-// number of primitives, or a set not closed by a **** record stops the run (status 2) naming the
-// file, the line (counted from where the unit stood) and its text.
+// number of primitives, a set of more shells or primitives than a Basisset holds (named with its
+// element and the limit), or a set not closed by a **** record stops the run (status 2) naming
+// the file, the line (counted from where the unit stood) and its text.
 void read_basisset(platform::ArrayView<Basisset> bset, int& nbs, int unit, bool verbose);
 
 // pbs(i) = the first set of bset(1..nbs) whose symbol equals symb(i) (texts of 4, case ignored),

@@ -89,10 +89,23 @@ int nearest_first(double centre, double room, double norm2, double* out, int mos
 
 }  // namespace
 
+bool product_within(double a, double b, double& product) {
+  // |a| < 2^(ilogb(a) + 1): the product stays below 2^1023 when the exponents add up to 1021.
+  if (a != 0 && b != 0 && std::ilogb(a) + std::ilogb(b) > 1021) return false;
+  product = a * b;
+  return true;
+}
+
+bool quotient_within(double a, double b, double& quotient) {
+  if (b == 0 || (a != 0 && std::ilogb(a) - std::ilogb(b) > 1022)) return false;
+  quotient = a / b;
+  return true;
+}
+
 bool make_cell(const double vectors[3][3], Cell& cell) {
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 3; ++k) {
-      if (!std::isfinite(vectors[i][k])) return false;
+      if (!std::isfinite(vectors[i][k]) || std::abs(vectors[i][k]) > max_cell_component) return false;
       cell.vectors[i][k] = vectors[i][k];
     }
   const double(&m)[3][3] = cell.vectors;
@@ -104,7 +117,10 @@ bool make_cell(const double vectors[3][3], Cell& cell) {
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 3; ++k) {
       const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, k1 = (k + 1) % 3, k2 = (k + 2) % 3;
-      cell.inverse[k][i] = (m[i1][k1] * m[i2][k2] - m[i1][k2] * m[i2][k1]) / det;
+      const double cofactor = m[i1][k1] * m[i2][k2] - m[i1][k2] * m[i2][k1];
+      // An inverse beyond 2^500 would overflow in its squares below.
+      if (cofactor != 0 && std::ilogb(cofactor) - std::ilogb(det) > 500) return false;
+      cell.inverse[k][i] = cofactor / det;
     }
   for (int i = 0; i < 3; ++i)
     cell.reach[i] = std::sqrt(cell.inverse[0][i] * cell.inverse[0][i] + cell.inverse[1][i] * cell.inverse[1][i] +
@@ -122,14 +138,33 @@ std::string apply_scale(const double vectors[3][3], const double scale[3], int s
   } else if (scale[0] > 0) {
     for (int k = 0; k < 3; ++k) factors[k] = scale[0];
   } else if (scale[0] < 0) {
-    const double volume = std::abs(determinant(vectors));
+    // The volume of vectors of any size: those beyond 2^300 (or all below 2^-300), whose
+    // determinant would overflow (or lose its digits), are measured scaled by a power of two.
+    double largest = 0;
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) largest = std::max(largest, std::abs(vectors[i][k]));
+    if (!(largest > 0)) return "a volume asked of lattice vectors that span none";
+    const int e = std::ilogb(largest);
+    const int shift = e > 300 || e < -300 ? e : 0;
+    double w[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) w[i][k] = std::ldexp(vectors[i][k], -shift);
+    const double volume = std::abs(determinant(w));
     if (!(volume > 0)) return "a volume asked of lattice vectors that span none";
-    for (int k = 0; k < 3; ++k) factors[k] = std::cbrt(-scale[0] / volume);
+    double ratio = 0;
+    if (!quotient_within(-scale[0], volume, ratio))
+      return "a volume too large for lattice vectors that span so little";
+    const double root = std::cbrt(ratio);
+    // The factor of vectors in the subnormal range may itself pass the range of a double.
+    if (std::ilogb(root) - shift > 1022) return "a volume too large for lattice vectors that span so little";
+    for (int k = 0; k < 3; ++k) factors[k] = std::ldexp(root, -shift);
   } else {
     return "a scale factor of zero";
   }
   for (int i = 0; i < 3; ++i)
-    for (int k = 0; k < 3; ++k) scaled[i][k] = vectors[i][k] * factors[k];
+    for (int k = 0; k < 3; ++k)
+      if (!product_within(vectors[i][k], factors[k], scaled[i][k]))
+        return "the scaled lattice vectors pass the range of a double";
   return "";
 }
 

@@ -18,17 +18,29 @@ struct Cell {
 // The determinant of three vectors (rows): the signed volume they span.
 double determinant(const double m[3][3]);
 
+// The largest lattice-vector component make_cell takes: its arithmetic stays finite up to it.
+inline constexpr double max_cell_component = 0x1p300;
+
 // The cell of three lattice vectors; false when they span no volume, or one within the rounding
 // of a double against the product of their lengths (64 epsilon of it), or hold a value that is not
-// a finite number.
+// a finite number or one beyond max_cell_component, or when an element of the inverse would
+// pass 2^500 (vectors of lengths too unequal for the arithmetic of a double).
 bool make_cell(const double vectors[3][3], Cell& cell);
+
+// a * b and a / b, formed only when the binary exponents of a and b show that the result stays
+// below 2^1023 (a result within a factor of four of the largest double may be refused too): false
+// otherwise, and for a division by zero, the result left as it was.
+bool product_within(double a, double b, double& product);
+bool quotient_within(double a, double b, double& quotient);
 
 // The lattice as VASP applies the scale line of a structure file to the vectors as written (rows):
 // one positive factor multiplies them, one negative factor is the volume of the cell, and three
 // factors, all positive, scale their x, y and z components. `scaled` receives the vectors and
 // `factors` the factor of each component (Cartesian coordinates are scaled by them too). Returns
 // what is wrong with the scale ("" when nothing is): three factors not all positive, a factor of
-// zero, or a volume asked of vectors that span none.
+// zero, a volume asked of vectors that span none, or a result that would pass the range of a
+// double (nothing overflows on the way: the volume of vectors of any size is measured scaled by
+// a power of two).
 std::string apply_scale(const double vectors[3][3], const double scale[3], int scale_count, double scaled[3][3],
                         double factors[3]);
 

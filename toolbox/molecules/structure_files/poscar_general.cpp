@@ -13,6 +13,7 @@
 #include "platform/units.hpp"
 #include "toolbox/molecules/structure_files/fields.hpp"
 #include "toolbox/molecules/structure_files/counts.hpp"
+#include "toolbox/molecules/structure_files/periodic_cell.hpp"
 #include "toolbox/molecules/structure_files/poscar_header.hpp"
 #include "toolbox/text/line_reader.hpp"
 
@@ -72,16 +73,24 @@ void read_poscargen(int msgunit, int unit, double& scale, ArrayView<double> a1, 
   seldyn = 0;
   nat = 0;
 
-  // The header: title, scale (returned, never applied), lattice vectors, species, mode.
+  // The header: title, scale, lattice vectors, species, mode.
   toolbox_abc::LineReader in(unit, "POSCAR");
   const auto room = static_cast<int>(std::min(symbdif.size(), nsymbdif.size()));
   const PoscarHeader header = read_poscar_header(in, msgunit, HeaderRoom{room, -1, "the caller's species arrays"});
   title.replace(0, 80, platform::fixed(header.title, 80));
-  scale = header.scale[0];
+  // The scale as VASP applies it: one factor is returned as read, a volume as its factor; three
+  // factors are applied here to the vectors (and below to Cartesian coordinates), scale 1.
+  double factors[3];
+  double vectors[3][3];
+  const std::string scale_fault =
+      toolbox_molecules::periodic::apply_scale(header.vectors, header.scale, header.scale_count, vectors, factors);
+  if (!scale_fault.empty()) header_fault(header, 2, scale_fault);
+  const bool folded = header.scale_count == 3;
+  scale = folded ? 1.0 : header.scale[0] > 0 ? header.scale[0] : factors[0];
   for (int k = 0; k < 3; ++k) {
-    a1(k + 1) = header.vectors[0][k];
-    a2(k + 1) = header.vectors[1][k];
-    a3(k + 1) = header.vectors[2][k];
+    a1(k + 1) = folded ? vectors[0][k] : header.vectors[0][k];
+    a2(k + 1) = folded ? vectors[1][k] : header.vectors[1][k];
+    a3(k + 1) = folded ? vectors[2][k] : header.vectors[2][k];
   }
   nsp = static_cast<int>(header.symbols.size());
   for (int k = 1; k <= nsp; ++k) {
@@ -122,6 +131,13 @@ void read_poscargen(int msgunit, int unit, double& scale, ArrayView<double> a1, 
       char flags[3];
       read_atom_line(in, i, nat, xx(i), yy(i), zz(i), &flags);
       optseldyn(i) = {flags[0], ' ', flags[1], ' ', flags[2]};
+    }
+    if (folded && direct == 0) {
+      double* const value[3] = {&xx(i), &yy(i), &zz(i)};
+      for (int k = 0; k < 3; ++k)
+        if (!toolbox_molecules::periodic::product_within(*value[k], factors[k], *value[k]))
+          in.fail("the coordinates of atom " + std::to_string(i) +
+                  ", scaled by the three factors of line 2, pass the range of a double");
     }
   }
 }

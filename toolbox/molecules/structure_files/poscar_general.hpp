@@ -23,7 +23,14 @@ namespace toolbox_molecules {
 // 4 characters) and `nsymbdif` are the caller's: the symbols and the counts may each run over
 // several lines, and a symbol longer than 4 characters (a potential name such as "Pt_pv") is cut
 // to 4, as read_poscar cuts it; more species than both arrays hold stops the run naming the file,
-// the line and its text. With three scale factors, `scale` receives the first.
+// the line and its text. `scale` and the vectors give VASP's cell when the scale is applied to
+// them (the vectors and Cartesian coordinates multiplied by it), so that write_poscargen of what
+// was read writes the same structure for VASP: one positive factor is returned as read, a negative
+// one (the cell's volume) as the factor that gives that volume, and three factors are applied
+// here to the x, y and z components of the vectors and, in a Cartesian file, of the coordinates,
+// `scale` being 1. A scale of zero, three factors not all positive, a volume asked of vectors
+// that span none, or values that the factors take beyond the range of a double stop the run
+// naming the file and the line.
 void read_poscargen(int msgunit, int unit, double& scale, platform::ArrayView<double> a1,
                     platform::ArrayView<double> a2, platform::ArrayView<double> a3, std::string& title, int& nat,
                     platform::Array<std::string>& symbat, platform::Array<double>& xx, platform::Array<double>& yy,

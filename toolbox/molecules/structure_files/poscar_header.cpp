@@ -179,7 +179,9 @@ void read_mode(LineReader& in, PoscarHeader& header, int msgunit) {
     word = first_word(keep_nonblank(in, header, "the coordinate mode (Direct or Cartesian)"));
   }
   platform::write_fmt(msgunit, "(\"Direct or Cartesian: \",a)", word);
-  header.direct = word[0] == 'D' || word[0] == 'd';
+  // As VASP reads the mode: a word beginning with C, c, K or k is Cartesian, every other word Direct.
+  const char first = word[0];
+  header.direct = first != 'C' && first != 'c' && first != 'K' && first != 'k';
   header.mode = word;
 }
 

@@ -21,7 +21,7 @@ struct PoscarHeader {
   std::vector<int> counts;           // the atoms of each species
   int nat = 0;                       // their sum
   bool selective = false;            // a selective line stands before the mode line
-  bool direct = false;               // the mode word begins with D or d (fractional coordinates)
+  bool direct = false;               // fractional coordinates: the mode word begins with none of C c K k
   std::string mode;                  // the mode word
   std::vector<std::string> lines;    // the lines read, from the title to the mode line
   std::vector<std::string> where;    // how messages name each of those lines (file and line)
@@ -44,7 +44,9 @@ struct HeaderRoom {
 // begin with an element symbol ("Fe", "Fe2", "Fe_pv"); a blank symbols line gives no species and
 // passes over the counts line. Then one count per symbol, over as many
 // lines as they take (what follows the last is not read); blank lines before the selective or the
-// mode line are passed over. The run stops, naming the file, the line and its text, at a value
+// mode line are passed over. The coordinate mode is read as VASP reads it: a mode word beginning
+// with C, c, K or k means Cartesian coordinates, every other word ("Direct", "Fractional", "X")
+// fractional ones. The run stops, naming the file, the line and its text, at a value
 // that is not a finite number, a missing value, a symbols line that begins with a number (the
 // older layout without one), a number among the symbols, more species or atoms than `room`
 // allows, a negative count, counts whose sum passes the integer range, or the end of the file.
