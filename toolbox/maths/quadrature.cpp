@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/stop.hpp"
+#include "toolbox/maths/mantissa_split.hpp"
 
 namespace toolbox_maths {
 
@@ -21,20 +22,10 @@ constexpr double four_thirds_pi = 4.1887902047863905;
 constexpr double sqrt_two_pi = 2.5066282746310002;
 constexpr double sqrt_two = 1.4142135623730951;
 
-// A finite double as m·2^e with 0.5 <= |m| < 1 (m = 0, e = 0 for 0). Products of mantissas
-// round exactly as the products of the values do wherever those neither overflow nor underflow,
-// so a product formed on mantissas and scaled by the sum of the exponents at the end is the plain
+// Products of several factors are formed on their mantissas (mantissa_split.hpp): the plain
 // product, bit for bit, where that one is right, and right where it is not.
-struct Split {
-  double m;
-  int e;
-};
-
-Split split(double x) {
-  int e = 0;
-  const double m = std::frexp(x, &e);
-  return {m, e};
-}
+using detail::Split;
+using detail::split;
 
 bool all_finite(std::initializer_list<double> values) {
   for (double v : values)

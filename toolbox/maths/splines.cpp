@@ -10,6 +10,7 @@
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
+#include "toolbox/maths/mantissa_split.hpp"
 
 namespace toolbox_maths {
 
@@ -24,20 +25,10 @@ constexpr double c6 = static_cast<double>(1.0f / 6.0f);
 // A natural end is asked for by a slope above this.
 constexpr double natural_slope = 9.9e29;
 
-// A finite double as m·2^e with 0.5 <= |m| < 1 (m = 0, e = 0 for 0). A product formed on the
-// mantissas and scaled by the sum of the exponents at the end rounds as the plain product does
-// wherever that one neither overflows nor underflows, and is right where it does: the curvature
-// terms below multiply by h² an interval width h that may be near the ends of the doubles.
-struct Split {
-  double m;
-  int e;
-};
-
-Split split(double x) {
-  int e = 0;
-  const double m = std::frexp(x, &e);
-  return {m, e};
-}
+// The curvature terms below multiply by h² an interval width h that may be near the ends of the
+// doubles: they are formed on the mantissas (mantissa_split.hpp).
+using detail::Split;
+using detail::split;
 
 // t·(h·h) / 6, the evaluator of buildspline's spline.
 double curvature_nr(double t, double h) {
