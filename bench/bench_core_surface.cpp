@@ -1,12 +1,13 @@
-// Core and surface atoms of generated fcc platinum particles (a = 3.92 A, about an atom),
-// tolerance 0.5 A: spheres of about 1300, 5000 and 10,000 atoms, and truncated octahedra of
-// 11,907, 51,789 and 100,225 atoms.
+// Core and surface atoms of generated fcc platinum particles (lattice constant a = 3.92 A, nearest
+// neighbours 2.77 A apart), tolerance 0.5 A: spheres of about 1300, 5000 and 10,000 atoms, and
+// truncated octahedra of 11,907, 51,789 and 100,225 atoms.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/fcc_sites.hpp"
 #include "platform/array.hpp"
 #include "toolbox/molecules/analysis/core_surface.hpp"
 
@@ -31,20 +32,7 @@ Particle particle_of(const std::vector<std::array<double, 3>>& points) {
   return p;
 }
 
-Particle fcc_sphere(double radius) {
-  const double a = 3.92;
-  const double basis[4][3] = {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}};
-  const int m = static_cast<int>(radius / a) + 2;
-  std::vector<std::array<double, 3>> points;
-  for (int i = -m; i <= m; ++i)
-    for (int j = -m; j <= m; ++j)
-      for (int k = -m; k <= m; ++k)
-        for (const auto& b : basis) {
-          const double x = (i + b[0]) * a, y = (j + b[1]) * a, z = (k + b[2]) * a;
-          if (x * x + y * y + z * z <= radius * radius) points.push_back({x, y, z});
-        }
-  return particle_of(points);
-}
+Particle fcc_sphere(double radius) { return particle_of(bench::fcc_sphere_sites(radius)); }
 
 // The fcc sites |x| + |y| + |z| <= octa, max(|x|, |y|, |z|) <= cube, in units of a / 2.
 Particle truncated_octahedron(int octa, int cube) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/fcc_sites.hpp"
 #include "platform/array.hpp"
 #include "platform/units.hpp"
 #include "toolbox/molecules/analysis/descriptors.hpp"
@@ -39,17 +40,7 @@ const Particle& fcc_sphere(double radius) {
   static std::vector<std::pair<double, Particle>> made;
   for (const auto& [r, p] : made)
     if (r == radius) return p;
-  const double a = 3.92;
-  const double basis[4][3] = {{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}};
-  const int m = static_cast<int>(radius / a) + 2;
-  std::vector<std::array<double, 3>> points;
-  for (int i = -m; i <= m; ++i)
-    for (int j = -m; j <= m; ++j)
-      for (int k = -m; k <= m; ++k)
-        for (const auto& b : basis) {
-          const double x = (i + b[0]) * a, y = (j + b[1]) * a, z = (k + b[2]) * a;
-          if (x * x + y * y + z * z <= radius * radius) points.push_back({x, y, z});
-        }
+  const std::vector<std::array<double, 3>> points = bench::fcc_sphere_sites(radius);
   Particle p;
   p.n = static_cast<int>(points.size());
   p.x.allocate(p.n), p.y.allocate(p.n), p.z.allocate(p.n), p.symbols.allocate(p.n), p.valence.allocate(p.n);
