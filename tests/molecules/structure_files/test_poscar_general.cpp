@@ -903,6 +903,16 @@ TEST(WritePoscargen, TitleCutAtACharacterBoundary) {
   Structure back;
   back.read_file(path);
   EXPECT_EQ(back.title, std::string(79, 'a') + " ");
+
+  // A file written elsewhere with the long title whole: read_poscargen keeps whole characters.
+  std::vector<std::string> lines = file_lines(path);
+  lines[0] = std::string(79, 'a') + "\xC3\xA9 and more";
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  put_file(path, text);
+  Structure again;
+  again.read_file(path);
+  EXPECT_EQ(again.title, std::string(79, 'a') + " ");
 }
 
 }  // namespace

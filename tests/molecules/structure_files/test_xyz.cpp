@@ -110,6 +110,30 @@ O           0.0000000000        0.0000000000        1.1280000000
   EXPECT_EQ(z(2), 1.128);
 }
 
+// A title line longer than the 80 bytes kept, cut inside a character: the readers keep whole
+// characters only, as the writers do.
+TEST(ReadXyz, TitleCutAtACharacterBoundary) {
+  const std::string path = temp_path("utf8titleread.xyz");
+  put_file(path, "1\n" + std::string(79, 'a') + "\xC3\xA9t\xC3\xA9\nC 0 0 0\n");
+  const std::string kept = std::string(79, 'a') + " ";
+  Array<std::string> s("s", 1);
+  s.fill("    ");
+  Array<double> x("x", 1), y("y", 1), z("z", 1);
+  std::string title(80, '#');
+  int nat = 0;
+  {
+    OpenUnit u(xyz_unit, path, FileStatus::old);
+    readxyz(xyz_unit, nat, title, s, x, y, z);
+  }
+  EXPECT_EQ(title, kept);
+  Array<std::string> sa("s");
+  Array<double> xa("x"), ya("y"), za("z");
+  std::string titlea(90, '#');
+  OpenUnit u(xyz_unit, path, FileStatus::old);
+  readxyza(xyz_unit, nat, titlea, sa, xa, ya, za);
+  EXPECT_EQ(titlea, kept + "##########");
+}
+
 TEST(ReadXyz, RoundTripTo10Decimals) {
   const std::string path = temp_path("roundtrip.xyz");
   Array<std::string> s("s", 3);

@@ -77,7 +77,7 @@ void read_poscargen(int msgunit, int unit, double& scale, ArrayView<double> a1, 
   toolbox_abc::LineReader in(unit, "POSCAR");
   const auto room = static_cast<int>(std::min(symbdif.size(), nsymbdif.size()));
   const PoscarHeader header = read_poscar_header(in, msgunit, HeaderRoom{room, -1, "the caller's species arrays"});
-  title.replace(0, 80, platform::fixed(header.title, 80));
+  title.replace(0, 80, fields::title(header.title, 80));
   // The scale as VASP applies it: one factor is returned as read, a volume as its factor; three
   // factors are applied here to the vectors (and below to Cartesian coordinates), scale 1.
   double factors[3];

@@ -1,5 +1,6 @@
 #include "toolbox/molecules/structure_files/xyz.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -102,6 +103,9 @@ void readxyz(int unit, int& nat, std::string& title, ArrayView<std::string> sloc
   const auto y = platform::leading(yloc, nat, "yloc");
   const auto z = platform::leading(zloc, nat, "zloc");
   platform::read_fmt(platform::InText(in.need("the title line of an XYZ frame")), "(a80)", title);
+  // A character cut by the 80 columns gives way to blanks, as on output.
+  const std::size_t read = std::min<std::size_t>(title.size(), 80);
+  title.replace(0, read, fields::title(std::string_view(title).substr(0, read), read));
   read_atoms(in, nat, s, x, y, z);
 }
 
@@ -118,7 +122,7 @@ void readxyza(int unit, int& nat, std::string& txyzloc, Array<std::string>& sloc
   platform::allocate_new(yloc, nat, "yloc");
   platform::allocate_new(zloc, nat, "zloc");
   sloc.fill(std::string(4, ' '));
-  txyzloc.replace(0, 80, platform::fixed(in.need("the title line of an XYZ frame"), 80));
+  txyzloc.replace(0, 80, fields::title(in.need("the title line of an XYZ frame"), 80));
   read_atoms(in, nat, sloc, xloc, yloc, zloc);
 }
 

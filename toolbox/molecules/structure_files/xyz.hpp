@@ -27,7 +27,8 @@ void writexyz2(int unit, int nat, const std::string& title, platform::ArrayView<
                platform::ArrayView<const double> zloc);
 
 // Reads one frame from `unit` into the caller's arrays (symbols of 4 characters); the title line
-// is read with (a80) into `title`, of any length.
+// is read with (a80) into `title`, of any length. In both readers a UTF-8 character that the 80
+// bytes of the title cut gives way to blanks.
 void readxyz(int unit, int& nat, std::string& title, platform::ArrayView<std::string> sloc,
              platform::ArrayView<double> xloc, platform::ArrayView<double> yloc, platform::ArrayView<double> zloc);
 
