@@ -9,7 +9,8 @@ install(DIRECTORY ...) commands, less their `PATTERN "name" EXCLUDE` entries. Fo
 list gives the first sentence of its leading comment (the comment above `#pragma once`), its
 namespace, its types, its routines (functions, and the public member functions of its types as
 Type::name) and its data (variables and constants at namespace scope); what stands in a namespace
-named `detail` or ending in `_detail` is left out. The sentences of the leading comments that say
+named `detail` or ending in `_detail` is left out (a header that holds nothing else names that
+namespace). The sentences of the leading comments that say
 whether a header's routines take periodic images are gathered in a section of their own.
 Standard library only.
 """
@@ -43,9 +44,10 @@ Every header that `cmake --install` installs, with the first sentence of its own
 its namespace, the types it declares, its routines (functions, and the public member functions
 of its types as `Type::name`) and its data (variables and constants at namespace scope).
 Include a header by its folder (in the section title) and name, e.g.
-`#include "toolbox/maths/sorting.hpp"`. Helpers of `detail` namespaces are left out.
-`python3 scripts/headers_md.py` writes this file from the headers themselves; CI fails when the
-committed file differs from what it writes.
+`#include "toolbox/maths/sorting.hpp"`. Helpers of `detail` namespaces are left out (a header
+that holds nothing else names its `detail` namespace). `python3 scripts/headers_md.py` writes
+this file from the headers themselves; CI fails when the committed file differs from what it
+writes.
 """
 
 PERIODIC_HEAD = """\
@@ -417,6 +419,11 @@ def generate():
         text = (ROOT / header).read_text(encoding="utf-8")
         comment = leading_comment(text)
         namespace, items, routines = row_items(parse(text))
+        if not items:
+            # A header that holds only helpers of a detail namespace says so, rather than nothing.
+            inner = re.search(r"^namespace\s+([\w:]*detail)\s*\{", strip_code(text), re.MULTILINE)
+            if inner:
+                namespace, items = inner.group(1), "helpers of other headers' routines only"
         name = header.rsplit("/", 1)[1]
         ns = f"`{namespace}`" if namespace else ""
         out.append(f"| `{name}` | {cell(first_sentence(comment))} | {ns} | {cell(items)} |\n")

@@ -1,10 +1,13 @@
 // Hand-written conversions between texts and numbers, and the folding of French accented letters.
 //
 // The text-to-number routines walk the characters themselves, without the formatted reading of the
-// platform. They take a number written as [sign] digits [. digits] [exponent], with blanks before
-// and after it; the exponent is a letter E, e, D or d followed by an optionally signed integer, or,
-// as Fortran writes three-digit exponents, a sign right after the mantissa ("0.100-100"). A text
-// that writes no such number stops the run (status 2) with a message that quotes the text.
+// platform. They take a number with blanks before and after it: c2r and c2f a real written as
+// [sign] [digits] [. [digits]] [exponent] (a blank text or a mantissa without digits is zero with
+// its sign), c2i an integer written as [sign] digits [exponent]; the exponent is a letter E, e, D
+// or d followed by an optionally signed integer, or, for a real as Fortran writes three-digit
+// exponents, a sign right after the mantissa ("0.100-100"). A text that writes no such number, or a
+// number beyond the range of the result, stops the run (status 2) with a message that quotes the
+// text.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // Molden files, written one section per call on a unit that the caller has opened:
-//   1 "[Molden Format]"      2 "[Atoms] Angs"      3 basis sets ("[GTO]"; "[5D7F]", "[9G]" when a
-//   g shell is written, and "[PSEUDO]" first in the general writer)      4 "[MO]"
-//   5 "[GEOCONV]"      6 "[GEOMETRIES] XYZ"
+//   1 "[Molden Format]"      2 "[Atoms] Angs"      3 basis sets ("[GTO]" and the caller's basis
+//   lines in wmoldenformat; "[5D7F]", "[9G]" when a g shell is written, "[PSEUDO]" and "[GTO]" in
+//   wmoldenformatgen)      4 "[MO]"      5 "[GEOCONV]"      6 "[GEOMETRIES] XYZ"
 // Any other section number writes nothing. MO energies are written in eV (27.2113957 eV per
 // hartree of the input). A number too wide for its field is written in a field wide enough for it,
 // a blank before it, so that every file written reads back.

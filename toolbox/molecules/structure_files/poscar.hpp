@@ -1,5 +1,6 @@
-// POSCAR/CONTCAR structure files (VASP 5 layout, with the element-symbols line): the tool's
-// reader, which keeps the diagonal of the cell, and the cell parameters of three lattice vectors.
+// POSCAR/CONTCAR structure files (VASP 5 layout, with the element-symbols line): the reader that
+// keeps the diagonal of the cell, its form for the tool that keeps the whole header, and the cell
+// parameters of three lattice vectors.
 #pragma once
 
 #include <string>

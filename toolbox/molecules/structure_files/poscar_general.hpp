@@ -17,10 +17,10 @@ namespace toolbox_molecules {
 // Reads a whole structure from `unit` (positioned at its title line) and reports the symbols, the
 // coordinate mode and the atom count on `msgunit`; the header is read as read_poscar_header reads
 // it, each atom's line as read_atom_line reads it. `title` (at least 80 characters) receives line 1
-// in its first 80 (a UTF-8 character that they cut gives way to blanks); `symbat`, `xx`, `yy`, `zz` and `optseldyn`
-// are created here with nat entries and must not exist on entry. `optseldyn`(i) holds the three flags of atom i
-// separated by blanks
-// ("T T F") when the file has a selective line (seldyn = 1), blanks otherwise. `symbdif` (texts of
+// in its first 80 (a UTF-8 character that they cut gives way to blanks); `symbat`, `xx`, `yy`,
+// `zz` and `optseldyn` are created here with nat entries and must not exist on entry.
+// `optseldyn`(i) holds the three flags of atom i separated by blanks ("T T F") when the file has a
+// selective line (seldyn = 1), blanks otherwise. `symbdif` (texts of
 // 4 characters) and `nsymbdif` are the caller's: the symbols and the counts may each run over
 // several lines, and a symbol longer than 4 characters (a potential name such as "Pt_pv") is cut
 // to 4, as read_poscar cuts it; more species than both arrays hold stops the run naming the file,
