@@ -142,6 +142,15 @@ TEST(ReadMolV2000, EthaneSampleHasBlankTitleAndNoCharges) {
   EXPECT_EQ(m.bonded_pairs(), 14);
 }
 
+// A molecule name longer than the 80 columns kept, cut inside a UTF-8 character: the title keeps
+// whole characters only.
+TEST(ReadMolV2000, TitleCutAtACharacterBoundary) {
+  Molecule m;
+  m.read_text("utf8name.mol", std::string(79, 'a') + "\xC3\xA9t\xC3\xA9" + chain4.substr(4) + "M  END\n");
+  EXPECT_EQ(m.title, std::string(79, 'a') + " ");
+  EXPECT_EQ(m.nat, 4);
+}
+
 TEST(ReadMolV2000, MoleculeWithoutProperties) {
   Molecule m;
   m.read_text("chain.mol", chain4 + "M  END\n");

@@ -59,6 +59,15 @@ const char* const coordinates =
     "  0.074983  0.903122  0.000000 T T T\n"
     "  0.074983  0.096878  0.000000 F F F O1\n";
 
+// A title line longer than the 80 columns kept, cut inside a UTF-8 character: the title keeps
+// whole characters only.
+TEST(ReadPoscar, TitleCutAtACharacterBoundary) {
+  const Structure s = read_text(std::string(79, 'a') + "\xC3\xA9t\xC3\xA9" + std::string(header).substr(14) +
+                                "Direct\n" + coordinates);
+  EXPECT_EQ(s.title, std::string(79, 'a') + " ");
+  EXPECT_EQ(s.nat, 3);
+}
+
 TEST(ReadPoscar, KeepsTheDiagonalSymbolsAndCoordinates) {
   const Structure s = read_text(std::string(header) + "Selective Dynamics\nDirect\n" + coordinates);
   EXPECT_EQ(platform::trim(s.title), "Water in a box");

@@ -14,6 +14,7 @@
 #include "platform/record_stream.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
+#include "toolbox/molecules/structure_files/fields.hpp"
 #include "toolbox/text/console.hpp"
 #include "toolbox/text/fixed_columns.hpp"
 #include "toolbox/text/line_reader.hpp"
@@ -370,6 +371,9 @@ void read_mol_v2000(int unit, int& nat, std::string& title, Array<std::string>& 
   const std::string name(in.need("the header block of a molecule"));
   title.assign(title.size(), ' ');
   platform::read_fmt(platform::InText(name), "(a80)", title);
+  // A character cut by the 80 columns gives way to blanks.
+  const std::size_t read = std::min<std::size_t>(title.size(), 80);
+  title.replace(0, read, fields::title(std::string_view(title).substr(0, read), read));
   in.need("the program line of the header block");
   in.need("the comment line of the header block");
 

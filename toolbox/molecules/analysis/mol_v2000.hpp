@@ -20,7 +20,8 @@ namespace toolbox_molecules {
 //                        without any such record, the charge codes of the atom block
 //   tbondsloc(nbonds, 3) per bond: first atom, second atom, bond type
 //   bound(nat, nat)      true for both (i, j) and (j, i) of every bond
-// The title receives record 1 read as 80 columns of text. Reading ends after this molecule's
+// The title receives record 1 read as 80 columns of text (a UTF-8 character they cut gives way to
+// blanks). Reading ends after this molecule's
 // "M  END" and, in an SD file, after the data items that follow it ("> <NAME>" lines and their
 // values) through the "$$$$" line that closes the molecule (a "$$$$" before "M  END" closes it
 // too), so each call reads the next molecule of the file; a file that ends after the complete atom

@@ -6,6 +6,7 @@
 
 #include "platform/io.hpp"
 #include "platform/text.hpp"
+#include "toolbox/molecules/structure_files/fields.hpp"
 
 namespace toolbox_molecules {
 
@@ -36,9 +37,10 @@ void read_poscar(int unit, double& a, double& b, double& c, std::string& title, 
   toolbox_abc::LineReader in(unit, "POSCAR");
   PoscarHeader header;
   read_poscar(in, header, symbat, x, y, z);
-  // The title as an (a80) input gives it: the first 80 columns, blank-padded, into a longer text;
+  // The title as an (a80) input gives it (a UTF-8 character cut by the 80 columns gives way to
+  // blanks): the first 80 columns, blank-padded, into a longer text;
   // their last characters into a shorter one.
-  const std::string columns = platform::fixed(header.title, 80);
+  const std::string columns = fields::title(header.title, 80);
   if (title.size() >= 80)
     title = columns + std::string(title.size() - 80, ' ');
   else
