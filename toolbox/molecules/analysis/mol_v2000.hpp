@@ -21,18 +21,17 @@ namespace toolbox_molecules {
 //   tbondsloc(nbonds, 3) per bond: first atom, second atom, bond type
 //   bound(nat, nat)      true for both (i, j) and (j, i) of every bond
 // The title receives record 1 read as 80 columns of text (a UTF-8 character they cut gives way to
-// blanks). Reading ends after this molecule's
-// "M  END" and, in an SD file, after the data items that follow it ("> <NAME>" lines and their
-// values) through the "$$$$" line that closes the molecule (a "$$$$" before "M  END" closes it
-// too), so each call reads the next molecule of the file; a file that ends after the complete atom
-// and bond blocks, without "M  END", ends the molecule too. An "S  SKPnnn" property record hides
-// the nnn lines after it, which are passed over unread. Negative counts, counts the file cannot
-// hold, a counts line whose version tag is not in its columns 35-39 (a count missing or doubled)
-// and a V3000 table stop the run before arrays are made; these, a record that cannot be read, a
-// coordinate that is not a finite number, a bond of an atom outside 1..nat or of a type outside the
-// format's 1..8, an "S  SKP" record without its count, and a file that ends within the header,
-// atom or bond block stop it naming the file, the line and the text ("MOL V2000 unit 23, file
-// 'x.mol', line 4: <what was expected>: '<record>'").
+// blanks). Reading ends after this molecule's "M  END" and, in an SD file, after the data items
+// that follow it ("> <NAME>" lines and their values) through the "$$$$" line that closes the
+// molecule (a "$$$$" before "M  END" closes it too), so each call reads the next molecule of the
+// file; a file that ends after the complete atom and bond blocks, without "M  END", ends the
+// molecule too. An "S  SKPnnn" property record hides the nnn lines after it, which are passed over
+// unread. Negative counts, counts the file cannot hold, a counts line whose version tag is not in
+// its columns 35-39 (a count missing or doubled) and a V3000 table stop the run before arrays are
+// made; these, a record that cannot be read, a coordinate that is not a finite number, a bond of an
+// atom outside 1..nat or of a type outside the format's 1..8, an "S  SKP" record without its count,
+// and a file that ends within the header, atom or bond block stop it naming the file, the line and
+// the text ("MOL V2000 unit 23, file 'x.mol', line 4: <what was expected>: '<record>'").
 void read_mol_v2000(int unit, int& nat, std::string& title, platform::Array<std::string>& sloc,
                     platform::Array<double>& xloc, platform::Array<double>& yloc, platform::Array<double>& zloc,
                     platform::Array<int>& chargeat, int& nbonds, platform::Array<int, 2>& tbondsloc,

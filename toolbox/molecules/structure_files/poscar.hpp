@@ -11,13 +11,14 @@
 
 namespace toolbox_molecules {
 
-// Reads a structure from `unit` (positioned at its title line): title (80 columns, a UTF-8 character they cut giving
-// way to blanks), the cell diagonal a1(1), a2(2), a3(3), the symbols and counts (up to 30 species, each line of them
-// as long as it is, symbols cut to 4 characters), the coordinate mode and the coordinates as written (fractional or
-// Cartesian); with a selective line each coordinate line must hold its three flags, which are not kept. The header
-// is read as read_poscar_header reads it, and each atom's line as read_atom_line reads it. Reports the symbols, the
-// mode and the atom count on unit 6. More atoms than the smallest of the caller's arrays holds stop the run before
-// any is stored, naming the file and the counts line.
+// Reads a structure from `unit` (positioned at its title line): title (80 columns, a UTF-8
+// character they cut giving way to blanks), the cell diagonal a1(1), a2(2), a3(3), the symbols and
+// counts (up to 30 species, each line of them as long as it is, symbols cut to 4 characters), the
+// coordinate mode and the coordinates as written (fractional or Cartesian); with a selective line
+// each coordinate line must hold its three flags, which are not kept. The header is read as
+// read_poscar_header reads it, and each atom's line as read_atom_line reads it. Reports the
+// symbols, the mode and the atom count on unit 6. More atoms than the smallest of the caller's
+// arrays holds stop the run before any is stored, naming the file and the counts line.
 void read_poscar(int unit, double& a, double& b, double& c, std::string& title, int& nat,
                  platform::ArrayView<std::string> symbat, platform::ArrayView<double> x,
                  platform::ArrayView<double> y, platform::ArrayView<double> z, int& direct);
