@@ -308,16 +308,64 @@ void recherche_planmoyenm(ArrayView<const double> xloc, ArrayView<const double> 
   Array<double> xpolyg("xpolyg", n);
   Array<double> ypolyg("ypolyg", n);
   Array<double> zpolyg("zpolyg", n);
+  double spread = 0.0;  // the largest deviation from the centroid
   for (int i = 1; i <= n; ++i) {
     xpolyg(i) = xloc(i);
     ypolyg(i) = yloc(i);
     zpolyg(i) = zloc(i);
+    spread = std::fmax(spread, std::fmax(std::fabs(xloc(i) - xm),
+                                         std::fmax(std::fabs(yloc(i) - ym), std::fabs(zloc(i) - zm))));
   }
+  // Where a sum or a square could overflow or underflow, the plane is fitted to the points scaled
+  // by powers of two (exact): by 2^-ec for the centroid and the deviations, by 2^-ed more for the
+  // scatter sums, whose scale the eigenvectors do not depend on.
+  int ec = 0;
+  int ed = 0;
+  const bool scaled = !(std::isfinite(xm) && std::isfinite(ym) && std::isfinite(zm) && spread <= safe_big &&
+                        (spread >= safe_small || spread == 0.0));
+  if (scaled) {
+    double size = 0.0;
+    for (int i = 1; i <= n; ++i)
+      size = std::fmax(size, std::fmax(std::fabs(xloc(i)), std::fmax(std::fabs(yloc(i)), std::fabs(zloc(i)))));
+    ec = size > 0.0 && std::isfinite(size) ? std::ilogb(size) + 1 : 0;
+    xm = 0.0;
+    ym = 0.0;
+    zm = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      xpolyg(i) = std::ldexp(xloc(i), -ec);
+      ypolyg(i) = std::ldexp(yloc(i), -ec);
+      zpolyg(i) = std::ldexp(zloc(i), -ec);
+      xm = xm + xpolyg(i);
+      ym = ym + ypolyg(i);
+      zm = zm + zpolyg(i);
+    }
+    xm = xm / static_cast<double>(n);
+    ym = ym / static_cast<double>(n);
+    zm = zm / static_cast<double>(n);
+    spread = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      xpolyg(i) = xpolyg(i) - xm;
+      ypolyg(i) = ypolyg(i) - ym;
+      zpolyg(i) = zpolyg(i) - zm;
+      spread =
+          std::fmax(spread, std::fmax(std::fabs(xpolyg(i)), std::fmax(std::fabs(ypolyg(i)), std::fabs(zpolyg(i)))));
+    }
+    ed = spread > 0.0 && std::isfinite(spread) ? std::ilogb(spread) + 1 : 0;
+    for (int i = 1; i <= n; ++i) {
+      xpolyg(i) = std::ldexp(xpolyg(i), -ed);
+      ypolyg(i) = std::ldexp(ypolyg(i), -ed);
+      zpolyg(i) = std::ldexp(zpolyg(i), -ed);
+    }
+  }
+  // The deviations: about the centroid as passed, or the scaled ones already formed.
+  const double xc = scaled ? 0.0 : xm;
+  const double yc = scaled ? 0.0 : ym;
+  const double zc = scaled ? 0.0 : zm;
   Array<double, 2> s("s", 3, 3);
   for (int i = 1; i <= n; ++i) {
-    const double dx = xpolyg(i) - xm;
-    const double dy = ypolyg(i) - ym;
-    const double dz = zpolyg(i) - zm;
+    const double dx = xpolyg(i) - xc;
+    const double dy = ypolyg(i) - yc;
+    const double dz = zpolyg(i) - zc;
     s(1, 1) = s(1, 1) + dx * dx;
     s(2, 2) = s(2, 2) + dy * dy;
     s(3, 3) = s(3, 3) + dz * dz;
@@ -335,7 +383,7 @@ void recherche_planmoyenm(ArrayView<const double> xloc, ArrayView<const double> 
   a = t(1, 1);
   b = t(2, 1);
   c = t(3, 1);
-  d = ((-(a * xm)) - b * ym) - c * zm;
+  d = std::ldexp(((-(a * xm)) - b * ym) - c * zm, ec);
 }
 
 double modulev(double x, double y, double z) { return length3(x, y, z); }

@@ -54,7 +54,8 @@ double distpt2plan(double a, double b, double c, double d, double x, double y, d
 // (the signs of the two distances compared).
 bool i_oppose_ref_planm(double a, double b, double c, double d, double x1, double y1, double z1, double x2,
                         double y2, double z2);
-// The least-squares mean plane through points 1..n: unit normal (a, b, c) and d.
+// The least-squares mean plane through points 1..n: unit normal (a, b, c) and d. Coordinates whose
+// sums or squared deviations would overflow or underflow are scaled by powers of two first (exact).
 void recherche_planmoyenm(platform::ArrayView<const double> xloc, platform::ArrayView<const double> yloc,
                           platform::ArrayView<const double> zloc, int n, double& a, double& b, double& c, double& d);
 
