@@ -172,6 +172,21 @@ TEST(Rotations, RodriguesNormalisesTheAxis) {
   for (int k = 1; k <= 2; ++k) c.expect_point(k, d.x(k), d.y(k), d.z(k), 0.0);
 }
 
+TEST(Rotations, AxisLengthsAcrossTheRangeOfDoubles) {
+  // A third of a turn about (1, 1, 1) takes (1, 0, 0) to (0, 1, 0), half a turn about (1, 2, 2)
+  // to (-7, 4, 4) / 9, at every length of the axis: subnormal ones (whose length keeps only a few
+  // bits) included
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  for (double s : {1.0, 1e-200, 1e-300, 1e-310, 1e-320, 8 * tiny, tiny, 1e200, 1e307}) {
+    Points p{{1, 0, 0}};
+    rotationaxisgen(false, 6, s, s, s, 120.0, 1, p.x, p.y, p.z);
+    p.expect_point(1, 0.0, 1.0, 0.0, 1e-15);
+    Points q{{1, 0, 0}};
+    rotationaxisgen(false, 6, s, 2 * s, 2 * s, 180.0, 1, q.x, q.y, q.z);
+    q.expect_point(1, -7.0 / 9.0, 4.0 / 9.0, 4.0 / 9.0, 1e-15);
+  }
+}
+
 TEST(Rotations, Rotation3dIsTheTransposeOfTheActiveZyxProduct) {
   Points p{{1, 0, 0}};
   rotation3d(false, 6, 0.0, 0.0, 90.0, 1, 1, p.x, p.y, p.z);

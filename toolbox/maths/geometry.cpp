@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -115,15 +116,20 @@ AxisRotation axis_rotation(std::string_view routine, bool verbose, int unit, std
 // its length.
 void rotationaxisgen(bool verbose, int unit, double ux_in, double uy_in, double uz_in, double angle, int n,
                      ArrayView<double> x, ArrayView<double> y, ArrayView<double> z) {
-  const double length = std::hypot(ux_in, uy_in, uz_in);
+  // An axis of subnormal components, whose length would keep only a few bits, is taken scaled up
+  // by a power of two (exact).
+  const Direction axis = max_abs(ux_in, uy_in, uz_in) < std::numeric_limits<double>::min()
+                             ? direction(ux_in, uy_in, uz_in)
+                             : Direction{ux_in, uy_in, uz_in};
+  const double length = std::hypot(axis.x, axis.y, axis.z);
   if (!(length > 0.0) || !std::isfinite(length)) {
-    std::ostringstream axis;
-    axis << "(" << ux_in << ", " << uy_in << ", " << uz_in << ")";
-    platform::runtime_stop("rotationaxisgen: the axis " + axis.str() + " has no direction");
+    std::ostringstream text;
+    text << "(" << ux_in << ", " << uy_in << ", " << uz_in << ")";
+    platform::runtime_stop("rotationaxisgen: the axis " + text.str() + " has no direction");
   }
-  const double ux = ux_in / length;
-  const double uy = uy_in / length;
-  const double uz = uz_in / length;
+  const double ux = axis.x / length;
+  const double uy = axis.y / length;
+  const double uz = axis.z / length;
   if (verbose) platform::write_fmt(unit, R"(("Rotation by ",1(f5.1,"°   ")))", angle);
   const double theta = (2.0 * reduced(angle)) * pi / 360.0;
   const double c = std::cos(theta);

@@ -17,7 +17,8 @@
 namespace toolbox_maths {
 
 // Rotates points 1..n by `angle` about the axis (ux, uy, uz) through the origin (Rodrigues'
-// matrix of the axis divided by its length). A positive angle turns counter-clockwise seen from the
+// matrix of the axis divided by its length; an axis of subnormal components is scaled up by a
+// power of two first, exact). A positive angle turns counter-clockwise seen from the
 // tip of the axis. An axis without a direction (zero, or not finite) stops the run with a message
 // naming it.
 void rotationaxisgen(bool verbose, int unit, double ux, double uy, double uz, double angle, int n,
