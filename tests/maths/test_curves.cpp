@@ -380,6 +380,29 @@ TEST(FindZeroNthDerivative, SignsNotProductsSoTinyCurvesKeepTheirZeros) {
   EXPECT_LT(decimal.ddy(1), 0.0);
 }
 
+TEST(FindZeroNthDerivative, AZeroStaysFiniteWhereTheSlopeOrItsProductsLeaveTheDoubles) {
+  // -s·((k - 1) - 5.3)² on the grid x0 + (k - 1)·h: the slope's zero at x0 + 5.3·h, where the
+  // curve interpolated between samples 6 and 7 is -0.21·s. At h = 1e200 the slope per unit of x
+  // underflows, at h = 1e-200 it overflows, and at x0 = 1e10 with s = 1e298 the product of the
+  // abscissa and the slope does.
+  struct Case {
+    double x0, h, s, x, tol;
+  };
+  const Case cases[] = {
+      {0.0, 1.0, 1.0, 5.3, 1e-12},          {0.0, 1e200, 1.0, 5.3e200, 1e186},    {0.0, 1e300, 1.0, 5.3e300, 1e286},
+      {0.0, 1e-200, 1.0, 5.3e-200, 1e-214}, {1e10, 1.0, 1e298, 1e10 + 5.3, 1e-5}, {0.0, 1.0, 1e-300, 5.3, 1e-12},
+  };
+  ConsoleCapture console;
+  for (const Case& c : cases) {
+    const auto y = samples(14, [&c](int k) { return -c.s * (((k - 1) - 5.3) * ((k - 1) - 5.3)); });
+    zerod_set z;
+    find_zero_nthderivative(1, c.x0, c.h, y, c.x0, c.x0 + 13.0 * c.h, z);
+    ASSERT_EQ(z.n, 1) << c.h << " " << c.s;
+    EXPECT_NEAR(z.x(1), c.x, c.tol) << c.h << " " << c.s;
+    EXPECT_NEAR(z.y(1) / c.s, -0.21, 1e-12) << c.h << " " << c.s;
+  }
+}
+
 TEST(FindZeroNthDerivative, WindowsOffTheGridOrBeforeTheSecondSample) {
   struct Case {
     double xstart;

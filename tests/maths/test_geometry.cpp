@@ -172,6 +172,21 @@ TEST(Rotations, RodriguesNormalisesTheAxis) {
   for (int k = 1; k <= 2; ++k) c.expect_point(k, d.x(k), d.y(k), d.z(k), 0.0);
 }
 
+TEST(Rotations, AxisLengthsAcrossTheRangeOfDoubles) {
+  // A third of a turn about (1, 1, 1) takes (1, 0, 0) to (0, 1, 0), half a turn about (1, 2, 2)
+  // to (-7, 4, 4) / 9, at every length of the axis: subnormal ones (whose length keeps only a few
+  // bits) included
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  for (double s : {1.0, 1e-200, 1e-300, 1e-310, 1e-320, 8 * tiny, tiny, 1e200, 1e307}) {
+    Points p{{1, 0, 0}};
+    rotationaxisgen(false, 6, s, s, s, 120.0, 1, p.x, p.y, p.z);
+    p.expect_point(1, 0.0, 1.0, 0.0, 1e-15);
+    Points q{{1, 0, 0}};
+    rotationaxisgen(false, 6, s, 2 * s, 2 * s, 180.0, 1, q.x, q.y, q.z);
+    q.expect_point(1, -7.0 / 9.0, 4.0 / 9.0, 4.0 / 9.0, 1e-15);
+  }
+}
+
 TEST(Rotations, Rotation3dIsTheTransposeOfTheActiveZyxProduct) {
   Points p{{1, 0, 0}};
   rotation3d(false, 6, 0.0, 0.0, 90.0, 1, 1, p.x, p.y, p.z);
@@ -672,6 +687,36 @@ TEST(Planes, MeanPlaneOfASquareAndOfATiltedCloud) {
   EXPECT_NEAR(std::abs(c), 1.0, 1e-12);
   EXPECT_NEAR(d, -c, 1e-12);
   EXPECT_STOP(recherche_planmoyenm(extra.x, extra.y, extra.z, 5, a, b, c, d), 2, "'x'");
+}
+
+TEST(Planes, MeanPlaneAcrossTheRangeOfDoubles) {
+  // Six points of the plane z = x/2 + y/4 + s, times s; the unit normal and d/s from numpy
+  // (np.array([0.5, 0.25, -1]) / its norm; d = -n . (0, 0, s)), the normal's first component
+  // not negative.
+  const double px[6] = {0, 1, 0, 1, 2, -1};
+  const double py[6] = {0, 0, 1, 1, -1, 2};
+  const double normal[3] = {0.43643578047198478, 0.21821789023599239, -0.87287156094396956};
+  const double d_per_s = 0.87287156094396956;
+  for (double s : {1e-300, 1e-200, 1e-160, 1e-150, 1.0, 1e150, 1e155, 1e200, 1e300, 8e307}) {
+    Points p(6);
+    for (int k = 1; k <= 6; ++k) {
+      p.x(k) = px[k - 1] * s, p.y(k) = py[k - 1] * s;
+      p.z(k) = (0.5 * px[k - 1] + 0.25 * py[k - 1] + 1.0) * s;
+    }
+    double a = 0, b = 0, c = 0, d = 0;
+    recherche_planmoyenm(p.x, p.y, p.z, 6, a, b, c, d);
+    EXPECT_NEAR(a, normal[0], 1e-9) << s;
+    EXPECT_NEAR(b, normal[1], 1e-9) << s;
+    EXPECT_NEAR(c, normal[2], 1e-9) << s;
+    EXPECT_NEAR(d / s, d_per_s, 1e-9) << s;
+    if (s == 1.0) {
+      // Ordinary coordinates keep the plain sums to the bit
+      EXPECT_EQ(a, 0.43643578043419218);
+      EXPECT_EQ(b, 0.21821789027300947);
+      EXPECT_EQ(c, -0.87287156095361151);
+      EXPECT_EQ(d, 0.87287156095761487);
+    }
+  }
 }
 
 }  // namespace

@@ -265,6 +265,32 @@ TEST(Evaluators, ScaledByPowersOfTwoTheSplineScalesExactly) {
   }
 }
 
+TEST(Fmm, AbscissaeFarApartScaleExactly) {
+  // The end conditions of four points or more multiply by the square of the end widths: at
+  // abscissae times 2^520 that square is beyond the doubles. With ordinates times 2^1000 every
+  // coefficient stays a normal number, so the spline is the unscaled one times 2^1000, to the bit.
+  const std::vector<double> xs = {0.0, 1.0, 2.5, 3.0, 4.5};
+  const std::vector<double> ys = {1.0, -0.5, 2.0, 1.25, -1.0};
+  std::vector<double> xb, yb;
+  for (double v : xs) xb.push_back(std::ldexp(v, 520));
+  for (double v : ys) yb.push_back(std::ldexp(v, 1000));
+  const auto x = array(xs, "x"), y = array(ys, "y"), xbig = array(xb, "x"), ybig = array(yb, "y");
+  Array<double> b("b", 5), c("c", 5), d("d", 5), bbig("b", 5), cbig("c", 5), dbig("d", 5);
+  splinenew(x, y, b, c, d, 5);
+  splinenew(xbig, ybig, bbig, cbig, dbig, 5);
+  for (double u : across(0.0, 4.5, 37))
+    EXPECT_EQ(ispline(std::ldexp(u, 520), xbig, ybig, bbig, cbig, dbig, 5),
+              std::ldexp(ispline(u, x, y, b, c, d, 5), 1000))
+        << u;
+
+  // A straight line through abscissae 1e200 apart: the curvature terms are 0.
+  const auto xl = array({0.0, 1e200, 2e200, 3e200, 4e200}, "x");
+  const auto yl = array({1.0, 4.0, 7.0, 10.0, 13.0}, "y");
+  splinenew(xl, yl, b, c, d, 5);
+  for (const auto& [u, expected] : {std::pair{0.5e200, 2.5}, {1.7e200, 6.1}, {3.25e200, 10.75}})
+    EXPECT_DOUBLE_EQ(ispline(u, xl, yl, b, c, d, 5), expected) << u;
+}
+
 TEST(Evaluators, OrdinaryResultsAreThePlainFormulas) {
   // Wherever the plain product with h² neither overflows nor underflows, the evaluators give the
   // plain formulas to the bit.

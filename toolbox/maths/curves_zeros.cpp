@@ -135,8 +135,16 @@ void find_zero_nthderivative(int nd, double x0, double h, ArrayView<const double
       // A zero between samples i - 1 and i.
       const double a = (now - before) / h;
       const double s = (y(i) - y(i - 1)) / h;
-      const double xzero = -((now - xi * a) / a);
-      record(zerod, xzero, xzero * s + (y(i) - xi * s), h, y, i, nd);
+      double xzero = -((now - xi * a) / a);
+      double yzero = xzero * s + (y(i) - xi * s);
+      if (!(std::isnormal(a) && std::isfinite(xzero) && std::isfinite(yzero))) {
+        // The slope or a product with the abscissa left the doubles: the same interpolation by
+        // the fraction t of the step back from sample i, which lies in [0, 1].
+        const double t = 1.0 / (1.0 - before / now);
+        xzero = xi - t * h;
+        yzero = (1.0 - t) * y(i) + t * y(i - 1);
+      }
+      record(zerod, xzero, yzero, h, y, i, nd);
     } else if (now == 0.0 && before != 0.0 && opposite_sign_follows(dy, i, ilast, before)) {
       // A zero on sample i.
       record(zerod, xi, y(i), h, y, i, nd);

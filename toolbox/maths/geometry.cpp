@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -115,15 +116,20 @@ AxisRotation axis_rotation(std::string_view routine, bool verbose, int unit, std
 // its length.
 void rotationaxisgen(bool verbose, int unit, double ux_in, double uy_in, double uz_in, double angle, int n,
                      ArrayView<double> x, ArrayView<double> y, ArrayView<double> z) {
-  const double length = std::hypot(ux_in, uy_in, uz_in);
+  // An axis of subnormal components, whose length would keep only a few bits, is taken scaled up
+  // by a power of two (exact).
+  const Direction axis = max_abs(ux_in, uy_in, uz_in) < std::numeric_limits<double>::min()
+                             ? direction(ux_in, uy_in, uz_in)
+                             : Direction{ux_in, uy_in, uz_in};
+  const double length = std::hypot(axis.x, axis.y, axis.z);
   if (!(length > 0.0) || !std::isfinite(length)) {
-    std::ostringstream axis;
-    axis << "(" << ux_in << ", " << uy_in << ", " << uz_in << ")";
-    platform::runtime_stop("rotationaxisgen: the axis " + axis.str() + " has no direction");
+    std::ostringstream text;
+    text << "(" << ux_in << ", " << uy_in << ", " << uz_in << ")";
+    platform::runtime_stop("rotationaxisgen: the axis " + text.str() + " has no direction");
   }
-  const double ux = ux_in / length;
-  const double uy = uy_in / length;
-  const double uz = uz_in / length;
+  const double ux = axis.x / length;
+  const double uy = axis.y / length;
+  const double uz = axis.z / length;
   if (verbose) platform::write_fmt(unit, R"(("Rotation by ",1(f5.1,"°   ")))", angle);
   const double theta = (2.0 * reduced(angle)) * pi / 360.0;
   const double c = std::cos(theta);
@@ -308,16 +314,64 @@ void recherche_planmoyenm(ArrayView<const double> xloc, ArrayView<const double> 
   Array<double> xpolyg("xpolyg", n);
   Array<double> ypolyg("ypolyg", n);
   Array<double> zpolyg("zpolyg", n);
+  double spread = 0.0;  // the largest deviation from the centroid
   for (int i = 1; i <= n; ++i) {
     xpolyg(i) = xloc(i);
     ypolyg(i) = yloc(i);
     zpolyg(i) = zloc(i);
+    spread = std::fmax(spread, std::fmax(std::fabs(xloc(i) - xm),
+                                         std::fmax(std::fabs(yloc(i) - ym), std::fabs(zloc(i) - zm))));
   }
+  // Where a sum or a square could overflow or underflow, the plane is fitted to the points scaled
+  // by powers of two (exact): by 2^-ec for the centroid and the deviations, by 2^-ed more for the
+  // scatter sums, whose scale the eigenvectors do not depend on.
+  int ec = 0;
+  int ed = 0;
+  const bool scaled = !(std::isfinite(xm) && std::isfinite(ym) && std::isfinite(zm) && spread <= safe_big &&
+                        (spread >= safe_small || spread == 0.0));
+  if (scaled) {
+    double size = 0.0;
+    for (int i = 1; i <= n; ++i)
+      size = std::fmax(size, std::fmax(std::fabs(xloc(i)), std::fmax(std::fabs(yloc(i)), std::fabs(zloc(i)))));
+    ec = size > 0.0 && std::isfinite(size) ? std::ilogb(size) + 1 : 0;
+    xm = 0.0;
+    ym = 0.0;
+    zm = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      xpolyg(i) = std::ldexp(xloc(i), -ec);
+      ypolyg(i) = std::ldexp(yloc(i), -ec);
+      zpolyg(i) = std::ldexp(zloc(i), -ec);
+      xm = xm + xpolyg(i);
+      ym = ym + ypolyg(i);
+      zm = zm + zpolyg(i);
+    }
+    xm = xm / static_cast<double>(n);
+    ym = ym / static_cast<double>(n);
+    zm = zm / static_cast<double>(n);
+    spread = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      xpolyg(i) = xpolyg(i) - xm;
+      ypolyg(i) = ypolyg(i) - ym;
+      zpolyg(i) = zpolyg(i) - zm;
+      spread =
+          std::fmax(spread, std::fmax(std::fabs(xpolyg(i)), std::fmax(std::fabs(ypolyg(i)), std::fabs(zpolyg(i)))));
+    }
+    ed = spread > 0.0 && std::isfinite(spread) ? std::ilogb(spread) + 1 : 0;
+    for (int i = 1; i <= n; ++i) {
+      xpolyg(i) = std::ldexp(xpolyg(i), -ed);
+      ypolyg(i) = std::ldexp(ypolyg(i), -ed);
+      zpolyg(i) = std::ldexp(zpolyg(i), -ed);
+    }
+  }
+  // The deviations: about the centroid as passed, or the scaled ones already formed.
+  const double xc = scaled ? 0.0 : xm;
+  const double yc = scaled ? 0.0 : ym;
+  const double zc = scaled ? 0.0 : zm;
   Array<double, 2> s("s", 3, 3);
   for (int i = 1; i <= n; ++i) {
-    const double dx = xpolyg(i) - xm;
-    const double dy = ypolyg(i) - ym;
-    const double dz = zpolyg(i) - zm;
+    const double dx = xpolyg(i) - xc;
+    const double dy = ypolyg(i) - yc;
+    const double dz = zpolyg(i) - zc;
     s(1, 1) = s(1, 1) + dx * dx;
     s(2, 2) = s(2, 2) + dy * dy;
     s(3, 3) = s(3, 3) + dz * dz;
@@ -335,7 +389,7 @@ void recherche_planmoyenm(ArrayView<const double> xloc, ArrayView<const double> 
   a = t(1, 1);
   b = t(2, 1);
   c = t(3, 1);
-  d = ((-(a * xm)) - b * ym) - c * zm;
+  d = std::ldexp(((-(a * xm)) - b * ym) - c * zm, ec);
 }
 
 double modulev(double x, double y, double z) { return length3(x, y, z); }

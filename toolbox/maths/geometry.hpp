@@ -17,7 +17,8 @@
 namespace toolbox_maths {
 
 // Rotates points 1..n by `angle` about the axis (ux, uy, uz) through the origin (Rodrigues'
-// matrix of the axis divided by its length). A positive angle turns counter-clockwise seen from the
+// matrix of the axis divided by its length; an axis of subnormal components is scaled up by a
+// power of two first, exact). A positive angle turns counter-clockwise seen from the
 // tip of the axis. An axis without a direction (zero, or not finite) stops the run with a message
 // naming it.
 void rotationaxisgen(bool verbose, int unit, double ux, double uy, double uz, double angle, int n,
@@ -54,7 +55,8 @@ double distpt2plan(double a, double b, double c, double d, double x, double y, d
 // (the signs of the two distances compared).
 bool i_oppose_ref_planm(double a, double b, double c, double d, double x1, double y1, double z1, double x2,
                         double y2, double z2);
-// The least-squares mean plane through points 1..n: unit normal (a, b, c) and d.
+// The least-squares mean plane through points 1..n: unit normal (a, b, c) and d. Coordinates whose
+// sums or squared deviations would overflow or underflow are scaled by powers of two first (exact).
 void recherche_planmoyenm(platform::ArrayView<const double> xloc, platform::ArrayView<const double> yloc,
                           platform::ArrayView<const double> zloc, int n, double& a, double& b, double& c, double& d);
 

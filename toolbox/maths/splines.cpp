@@ -47,6 +47,15 @@ double curvature_natural(double t, double h) {
   return std::scalbn(ts.m * cs.m * (hs.m * hs.m), ts.e + cs.e + 2 * hs.e);
 }
 
+// c·(h·h) / w, the end conditions of splinenew, whose width h may be near the ends of the doubles.
+double times_square_over(double c, double h, double w) {
+  if (!std::isfinite(c) || !std::isfinite(h) || !std::isfinite(w) || w == 0.0) return c * (h * h) / w;
+  const Split cs = split(c);
+  const Split hs = split(h);
+  const Split ws = split(w);
+  return std::scalbn(cs.m * (hs.m * hs.m) / ws.m, cs.e + 2 * hs.e - ws.e);
+}
+
 // The shortest text that reads back as v.
 std::string shortest(double v) {
   char text[32];
@@ -98,8 +107,8 @@ void splinenew(ArrayView<const double> xs, ArrayView<const double> ys, ArrayView
   if (n > 3) {
     c(1) = c(3) / (x(4) - x(2)) - c(2) / (x(3) - x(1));
     c(n) = c(n - 1) / (x(n) - x(n - 2)) - c(n - 2) / (x(n - 1) - x(n - 3));
-    c(1) = c(1) * (d(1) * d(1)) / (x(4) - x(1));
-    c(n) = -c(n) * (d(n - 1) * d(n - 1)) / (x(n) - x(n - 3));
+    c(1) = times_square_over(c(1), d(1), x(4) - x(1));
+    c(n) = times_square_over(-c(n), d(n - 1), x(n) - x(n - 3));
   }
 
   // Forward elimination.

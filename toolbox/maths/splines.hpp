@@ -8,7 +8,8 @@
 //   A·y(k-1) + B·y(k) + ((A³ - A)·y2(k-1) + (B³ - B)·y2(k))·h² / 6.
 // The evaluators form the product with h² on mantissas, the exponents added apart, so abscissae
 // far apart (h² beyond the doubles) give the spline's value; where the plain product neither
-// overflows nor underflows the result is the plain formula's to the bit.
+// overflows nor underflows the result is the plain formula's to the bit. splinenew forms the
+// products of its end conditions with the squares of the end widths in the same way.
 #pragma once
 
 #include "platform/array.hpp"

@@ -72,6 +72,25 @@ TEST_F(CoreSurface, CentroidIsThePlainMean) {
   EXPECT_STOP(centre_de_masse(4, c.x, c.y, c.z, xg, yg, zg), 2, "'xloc'");
 }
 
+TEST_F(CoreSurface, CentroidOfCoordinatesWhoseSumOverflows) {
+  // Sums beyond the doubles: the centroid is still the mean; an ordinary sum keeps its bits
+  const Cluster c({{1e308, 1.5e308, 1.0}, {1e308, 1.5e308, 2.0}, {1e308, -1.5e308, 3.0}});
+  double xg = 0, yg = 0, zg = 0;
+  centre_de_masse(3, c.x, c.y, c.z, xg, yg, zg);
+  EXPECT_DOUBLE_EQ(xg, 1e308);
+  EXPECT_DOUBLE_EQ(yg, 0.5e308);
+  EXPECT_EQ(zg, 2.0);
+
+  // The far atoms of the driver are reported at their distance from that centroid
+  const Cluster far({{0, 0, 1}, {0, 1, 0}, {1e308, 0, 0}, {1e308, 1, 0}, {0, 0, -1}});
+  Array<bool> flags("flags", 5);
+  int nsurf = -1;
+  platform::ConsoleCapture console;
+  EXPECT_STOP(manalyse_coeur_surface(far.x, far.y, far.z, 5, nsurf, flags, 0.1, false), platform::exit_after_message,
+              "");
+  EXPECT_NE(console.text().find("lies 0.4000E+308 Angstrom"), std::string::npos) << console.text();
+}
+
 TEST_F(CoreSurface, ConvexClustersAreAllSurface) {
   const std::vector<std::vector<std::array<double, 3>>> shapes{
       {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}},                 // tetrahedron

@@ -553,6 +553,19 @@ void progress_dot(bool verbose) {
 
 }  // namespace
 
+namespace {
+
+// The mean of v(1..n) whose plain sum overflowed: the sum of the terms scaled by 2^-64 (exact),
+// scaled back after the division. `plain` (the infinite mean) stays when a term is itself not
+// finite.
+double scaled_mean(ArrayView<const double> v, int n, double count, double plain) {
+  double s = 0.0;
+  for (int i = 1; i <= n; ++i) s += std::ldexp(v(i), -64);
+  return std::isfinite(s) ? std::ldexp(s / count, 64) : plain;
+}
+
+}  // namespace
+
 void centre_de_masse(int n, ArrayView<const double> xloc_arg, ArrayView<const double> yloc_arg,
                      ArrayView<const double> zloc_arg, double& xg, double& yg, double& zg) {
   const auto xloc = renamed(xloc_arg, "xloc");
@@ -568,6 +581,9 @@ void centre_de_masse(int n, ArrayView<const double> xloc_arg, ArrayView<const do
   xg = sx / count;
   yg = sy / count;
   zg = sz / count;
+  if (std::isinf(sx)) xg = scaled_mean(xloc, n, count, xg);
+  if (std::isinf(sy)) yg = scaled_mean(yloc, n, count, yg);
+  if (std::isinf(sz)) zg = scaled_mean(zloc, n, count, zg);
 }
 
 namespace {

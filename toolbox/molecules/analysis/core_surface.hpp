@@ -39,7 +39,9 @@ void manalyse_coeur_surface_run2(platform::ArrayView<const double> xloc, platfor
                                  platform::ArrayView<const double> zloc, double xg, double yg, double zg,
                                  platform::ArrayView<bool> ysloc, int n, double tol, bool verbose);
 
-// The unweighted centroid of atoms 1..n (n divided as a single-precision real).
+// The unweighted centroid of atoms 1..n (n divided as a single-precision real). A sum of finite
+// coordinates beyond the doubles is taken again on the coordinates scaled by 2^-64 (exact), so
+// that the centroid of finite coordinates is finite.
 void centre_de_masse(int n, platform::ArrayView<const double> xloc, platform::ArrayView<const double> yloc,
                      platform::ArrayView<const double> zloc, double& xg, double& yg, double& zg);
 
