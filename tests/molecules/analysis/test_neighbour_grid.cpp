@@ -249,8 +249,8 @@ TEST(NeighbourGrid, EffectiveCoordinationIsThatOfTheAllPairsSumToTheBit) {
   for (Case& c : particles())
     if (c.name != "coincident atoms" && c.name != "fcc at 1e-200" && c.name != "spread") cases.push_back(c);
   // Scales about the absolute tests of the definition (dmin <= 0.001, the start of 1e6), a close
-  // pair inside a particle, a particle with one atom 4e6 away (its bond length is not a number)
-  // and one with a neighbour 1.5e6 away
+  // pair inside a particle, a particle with one atom 4e6 away (beyond the weight's reach of the
+  // start) and one with a neighbour 1.5e6 away
   cases.push_back({"fcc at 1e-3", scaled(fcc(3.92, 9.0, 0.05, 9), 1e-3)});
   cases.push_back({"fcc at 1e-4", scaled(fcc(3.92, 9.0), 1e-4)});
   cases.push_back({"fcc at 1e5", scaled(fcc(3.92, 9.0, 0.05, 9), 1e5)});
@@ -261,32 +261,53 @@ TEST(NeighbourGrid, EffectiveCoordinationIsThatOfTheAllPairsSumToTheBit) {
   far.push_back({4e6, 0.0, 0.0});
   cases.push_back({"atom 4e6 away", far});
   cases.push_back({"pair 1.5e6 apart", {{0, 0, 0}, {1.5e6, 0, 0}, {1.5e6, 3.0, 0}}});
+  // The stop of a computation, empty when it ran through.
+  const auto stop_of = [](const auto& compute) {
+    try {
+      compute();
+    } catch (const platform::RunStop& stop) {
+      return stop.message();
+    }
+    return std::string();
+  };
   for (const Case& c : cases) {
     const Coordinates at(c.points);
     Array<double> grid("ecn", at.n()), plain("ecn", at.n());
-    detail::effective_coordination(at.n(), at.x, at.y, at.z, grid);
-    detail::effective_coordination_plain(at.n(), at.x, at.y, at.z, plain);
-    for (int i = 1; i <= at.n(); ++i)
+    const std::string grid_stop = stop_of([&] { detail::effective_coordination(at.n(), at.x, at.y, at.z, grid); });
+    const std::string plain_stop =
+        stop_of([&] { detail::effective_coordination_plain(at.n(), at.x, at.y, at.z, plain); });
+    ASSERT_EQ(grid_stop, plain_stop) << c.name;
+    if (!grid_stop.empty()) continue;
+    for (int i = 1; i <= at.n(); ++i) {
       ASSERT_TRUE(same_bits(grid(i), plain(i))) << c.name << ", atom " << i << ": " << grid(i) << " " << plain(i);
+      ASSERT_TRUE(std::isfinite(grid(i))) << c.name << ", atom " << i;
+    }
   }
 }
 
-TEST(NeighbourGrid, EffectiveCoordinationLeavesOutAnAtomWhoseDistancesOverflow) {
-  // The all-pairs sum adds inf * 0 for the atom 1e200 away, and every number of the particle
-  // would be lost; that atom has no weight, so the particle keeps its own numbers
-  const Points particle = fcc(3.92, 8.0, 0.1, 6);
-  Points with_far = particle;
-  with_far.push_back({1e200, 0.0, 0.0});
-  const Coordinates alone(particle), far(with_far);
-  Array<double> expected("ecn", alone.n()), got("ecn", far.n()), plain("ecn", far.n());
-  detail::effective_coordination_plain(alone.n(), alone.x, alone.y, alone.z, expected);
-  detail::effective_coordination(far.n(), far.x, far.y, far.z, got);
-  detail::effective_coordination_plain(far.n(), far.x, far.y, far.z, plain);
-  for (int i = 1; i <= alone.n(); ++i) {
-    EXPECT_TRUE(same_bits(got(i), expected(i))) << i;
-    EXPECT_TRUE(std::isnan(plain(i))) << i;
+TEST(NeighbourGrid, EffectiveCoordinationOfAnAtomBeyondTheReachOfTheStart) {
+  // No atom within the weight's reach of 1e6 A: the mean bond length starts from the nearest atom,
+  // whose weight is 1, as it does for every atom nearer than 1e6 A to another
+  for (const double d : {2e6, 4e6, 1e12, 1e150}) {
+    const Coordinates pair(Points{{0.0, 0.0, 0.0}, {d, 0.0, 0.0}});
+    Array<double> got("ecn", 2), plain("ecn", 2);
+    detail::effective_coordination(2, pair.x, pair.y, pair.z, got);
+    detail::effective_coordination_plain(2, pair.x, pair.y, pair.z, plain);
+    EXPECT_EQ(got(1), 1.0) << d;
+    EXPECT_EQ(got(2), 1.0) << d;
+    EXPECT_TRUE(same_bits(got(1), plain(1)) && same_bits(got(2), plain(2))) << d;
   }
-  EXPECT_TRUE(std::isnan(got(far.n())));  // no atom within reach of it: as in the all-pairs sum
+}
+
+TEST(NeighbourGrid, EffectiveCoordinationOfAnAtomWhoseDistancesOverflowStopsNamingIt) {
+  // The atom 1e200 away has no finite distance to any other (the squares overflow): its number
+  // cannot be had, and the run stops naming it rather than write a NaN
+  Points with_far = fcc(3.92, 8.0, 0.1, 6);
+  with_far.push_back({1e200, 0.0, 0.0});
+  const Coordinates far(with_far);
+  Array<double> got("ecn", far.n());
+  EXPECT_STOP(detail::effective_coordination(far.n(), far.x, far.y, far.z, got), 2,
+              "ecn_nps: atom " + std::to_string(far.n()) + " lies inf Angstrom from its nearest atom");
 }
 
 }  // namespace

@@ -33,9 +33,10 @@ void elcount_nps(int iout, int n, platform::ArrayView<const double> x, platform:
 // Effective coordination number of each atom from all interatomic distances, into "ECN.dat";
 // prints nothing. The first argument is not read. A pair whose weight exp(1 - (r/l)^6) is exactly
 // 0 in double precision (r beyond 3.02 l) is left out, so the numbers are those of the sum over
-// all pairs to the bit (an atom so far away that a distance overflows has no weight either). Two
-// atoms at distance 0 stop the run naming both, before the file is opened: the mean bond length
-// would be 0 and the numbers not numbers.
+// all pairs to the bit (a pair so far apart that its distance overflows has no weight either). An
+// atom with no other within about 3e6 Angstrom takes its mean bond length from its nearest atom,
+// however far. Two atoms at distance 0, and an atom whose distance to every other overflows, stop
+// the run naming them, before the file is opened: their numbers would not be numbers.
 void ecn_nps(int unused, int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
              platform::ArrayView<const double> z);
 

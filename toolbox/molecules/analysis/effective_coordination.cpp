@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "platform/stop.hpp"
@@ -21,6 +22,18 @@ namespace {
 constexpr double nearest_start = 1.0e6;
 
 double weight(double r, double l) { return std::exp(1.0 - std::pow(r / l, 6)); }
+
+// The passes of the mean bond length end when a pass moves it by 0.001 or less, or, for a length
+// beyond 1e12 (where 0.001 is within the rounding of the length), by 2^-50 of it or less. A mean
+// that has not settled in max_passes passes stops the run.
+constexpr int max_passes = 1000;
+
+bool settled(double next, double l) { return !(std::fabs(next - l) > std::max(0.001, 0x1p-50 * std::fabs(l))); }
+
+[[noreturn]] void unsettled_stop(int i) {
+  platform::runtime_stop("ecn_nps: the mean bond length of atom " + std::to_string(i) + " has not settled in " +
+                         std::to_string(max_passes) + " passes");
+}
 
 // The grid of the pair searches: cells holding four atoms or fewer on average, as wide as that
 // allows to within a factor of 2. From an edge of the widest extent over the cube root of the
@@ -118,6 +131,32 @@ double shortest_distance(const CellGrid& grid, ArrayView<const double> x, ArrayV
   }
 }
 
+// The distance from atom i to its nearest atom, however far: searches of growing reach from
+// nearest_start (for the atoms that have none nearer).
+double far_nearest_distance(const CellGrid& grid, ArrayView<const double> x, ArrayView<const double> y,
+                            ArrayView<const double> z, int i) {
+  double reach = nearest_start;
+  for (;;) {
+    double dmin = std::numeric_limits<double>::infinity();
+    grid.for_each_near(x(i), y(i), z(i), reach, [&](int j) {
+      if (j == i) return;
+      const double r = pair_distance(x, y, z, i, j);
+      if (r < dmin) dmin = r;
+    });
+    if (dmin <= reach || std::isinf(reach)) return dmin;
+    reach *= 4.0;
+  }
+}
+
+// The stop for an atom so far from every other that its mean bond length leaves the doubles.
+[[noreturn]] void unreachable_stop(int i, double nearest) {
+  char distance[40];
+  std::snprintf(distance, sizeof distance, "%.17g", nearest);
+  platform::runtime_stop("ecn_nps: atom " + std::to_string(i) + " lies " + distance +
+                         " Angstrom from its nearest atom, too far for its mean bond length to be taken in "
+                         "doubles: its effective coordination number would not be a number");
+}
+
 // The stop for atom i, at distance 0 from another atom: the first such atom is named with it.
 [[noreturn]] void coincident_stop(const CellGrid& grid, ArrayView<const double> x, ArrayView<const double> y,
                                   ArrayView<const double> z, int i) {
@@ -154,23 +193,24 @@ void effective_coordination(int n, ArrayView<const double> x, ArrayView<const do
   Surroundings near(n);
   for (int i = 1; i <= n; ++i) {
     // Mean bond length: the self-consistent weighted mean of the distances, from dmin up
-    double bond = 0.0;
-    if (dmin(i) <= 0.001) {
-      bond = 2.0 * dmin(i);
-    } else {
-      double l = dmin(i);
-      while (true) {
+    const auto mean_bond = [&](double l) {
+      for (int pass = 1; pass <= max_passes; ++pass) {
         near.cover(grid, x, y, z, i, ecn_weight_reach * l);
         double sum_rw = 0.0, sum_w = 0.0;
         near.pass(l, sum_rw, sum_w);
         const double next = sum_rw / sum_w;
-        if (std::fabs(next - l) > 0.001) {
-          l = next;
-        } else {  // converged, or not a number (no atom within reach)
-          bond = next;
-          break;
-        }
+        if (settled(next, l)) return next;  // or not a number: no atom within reach
+        l = next;
       }
+      unsettled_stop(i);
+    };
+    double bond = dmin(i) <= 0.001 ? 2.0 * dmin(i) : mean_bond(dmin(i));
+    if (std::isnan(bond) && dmin(i) == nearest_start) {
+      // No atom lies within the weight's reach of nearest_start: the mean starts again from the
+      // nearest atom, however far, whose weight is 1.
+      const double nearest = far_nearest_distance(grid, x, y, z, i);
+      if (std::isfinite(nearest)) bond = mean_bond(nearest);
+      if (!std::isfinite(bond)) unreachable_stop(i, nearest);
     }
 
     if (std::isnan(bond)) {
@@ -194,12 +234,8 @@ void effective_coordination_plain(int n, ArrayView<const double> x, ArrayView<co
       const double r = rij(x, y, z, i, j);
       if (r < dmin) dmin = r;
     }
-    double bond = 0.0;
-    if (dmin <= 0.001) {
-      bond = 2.0 * dmin;
-    } else {
-      double l = dmin;
-      while (true) {
+    const auto mean_bond = [&](double l) {
+      for (int pass = 1; pass <= max_passes; ++pass) {
         double sum_rw = 0.0, sum_w = 0.0;
         for (int j = 1; j <= n; ++j) {
           if (j == i) continue;
@@ -209,13 +245,18 @@ void effective_coordination_plain(int n, ArrayView<const double> x, ArrayView<co
           sum_w += w;
         }
         const double next = sum_rw / sum_w;
-        if (std::fabs(next - l) > 0.001) {
-          l = next;
-        } else {
-          bond = next;
-          break;
-        }
+        if (settled(next, l)) return next;
+        l = next;
       }
+      unsettled_stop(i);
+    };
+    double bond = dmin <= 0.001 ? 2.0 * dmin : mean_bond(dmin);
+    if (std::isnan(bond) && dmin == nearest_start && n >= 2) {  // a lone atom has no weight at all
+      double nearest = std::numeric_limits<double>::infinity();
+      for (int j = 1; j <= n; ++j)
+        if (j != i) nearest = std::min(nearest, rij(x, y, z, i, j));
+      if (std::isfinite(nearest)) bond = mean_bond(nearest);
+      if (!std::isfinite(bond)) unreachable_stop(i, nearest);
     }
     double count = 0.0;
     for (int j = 1; j <= n; ++j) {

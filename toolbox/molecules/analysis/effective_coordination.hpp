@@ -21,14 +21,17 @@ inline constexpr double ecn_weight_reach = 3.02;
 // the self-consistent weighted mean of the distances from dmin up, passes repeated while they
 // move it by more than 0.001) and the sum of the weights. Pairs of weight 0 are left out, found
 // through a cell grid; a pair whose distance overflows (coordinates some 1e154 apart) has weight
-// 0 and is left out too (the double loop would add inf * 0, not a number). Two atoms at distance
-// 0 stop the run naming them (their bond length would be 0 and every weight 0/0); so does a
-// coordinate that is not finite.
+// 0 and is left out too (the double loop would add inf * 0, not a number). An atom with no other
+// within the weight's reach of 1e6 starts its mean again from its nearest atom, however far.
+// Two atoms at distance 0 stop the run naming them (their bond length would be 0 and every weight
+// 0/0); so do an atom whose distance to every other overflows, and a coordinate that is not
+// finite.
 void effective_coordination(int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
                             platform::ArrayView<const double> z, platform::ArrayView<double> ecn);
 
 // The same by the double loop over all pairs, every pass over all atoms: the reference of the tests
-// and benchmarks (it neither stops for atoms at distance 0 nor for coordinates that are not finite).
+// and benchmarks (it neither stops for atoms at distance 0 nor for coordinates that are not finite;
+// it stops, as the grid does, for an atom whose distance to every other overflows).
 void effective_coordination_plain(int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
                                   platform::ArrayView<const double> z, platform::ArrayView<double> ecn);
 
