@@ -336,11 +336,12 @@ int write_atoms(int unit, const Structure& s, const Array<int>& mark, const Arra
   int modes = 0;
   for (int j = 1; j <= s.header.nat; ++j) {
     const char* flags = "F F F";
-    if (mark(j) == 1 && own_radius(j) >= 0) {
+    // A radius written with a minus sign excludes, -0 (or a value that underflows to it) too.
+    if (mark(j) == 1 && !std::signbit(own_radius(j))) {
       write_fmt(6, "(\"Atom \",i4,\" (\",a4,\") Selected\")", j, s.symbols(j));
       flags = "T T T";
       modes += 3;
-    } else if (mark(j) == 1 && own_radius(j) < 0) {
+    } else if (mark(j) == 1) {
       write_fmt(6, "(\"Atom \",i4,\" (\",a4,\") eXcluded\")", j, s.symbols(j));
     }
     write_free(unit, s.x(j), s.y(j), s.z(j), "    ", flags);

@@ -122,6 +122,21 @@ TEST(Hessianpick, MinimumImageExclusionAndOwnRadii) {
       << out;
 }
 
+// A radius written with a minus sign excludes its atom even when its value is zero: -0.0, and
+// -1e-400, which reads as -0.
+TEST(Hessianpick, ARadiusOfMinusZeroExcludes) {
+  ScratchDir dir;
+  dir.write("POSCAR", box(true, true));
+  dir.write("SEL", "1 0.0\n2 -0.0\n4 -1e-400\n");
+  const ProcessResult r = hessianpick(dir, {"-V", "SEL", "-POS", "POSCAR"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Atom    1 (Cu  ) Selected\nAtom    2 (Cu  ) eXcluded\nAtom    4 (H   ) eXcluded\n"
+                       "   3 modes will be calculated\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(flags_of(dir.read("POSCARv")), (std::vector<std::string>{"T T T", "F F F", "F F F", "F F F"}));
+}
+
 // Fractions are written as they were read, in a cell along the axes as in any other: 0.4475 in a
 // box of 10 Angstrom is not put through x * 10 / 10 (0.44749999999999995).
 TEST(Hessianpick, DirectCoordinatesAreWrittenAsRead) {
