@@ -95,7 +95,9 @@ TEST(C2r, TextThatWritesNoNumberStopsQuotingIt) {
 }
 
 TEST(C2r, BeyondTheRangeOfADoubleStops) {
-  for (const std::string& text : {std::string("1e309"), std::string("-2.5D+400"), "1" + std::string(400, '0')})
+  // 1.7976931348623159e308 lies above the midpoint of the largest double and the next power of 2.
+  for (const std::string& text : {std::string("1e309"), std::string("-2.5D+400"), "1" + std::string(400, '0'),
+                                  std::string("1.7976931348623159e308")})
     EXPECT_STOP(c2r(text), 2, "within the range of a double");
   // A long fraction is no overflow, however many digits it has.
   EXPECT_EQ(c2r("0." + std::string(400, '0')), 0.0);

@@ -158,7 +158,10 @@ double real_value(std::string_view routine, std::string_view text) {
     }
     // Stored before the exceptions come back, so that no part of the arithmetic moves after it.
     volatile double result = value;
-    carried = carried && std::isfinite(result) && (zero || std::isnormal(result));
+    // The largest double may be a text beyond the range rounded down on the way: the rounded value
+    // decides.
+    carried = carried && std::isfinite(result) && (zero || std::isnormal(result)) &&
+              result != std::numeric_limits<double>::max();
     magnitude = carried ? result : rounded_value(n);
   }
   if (std::isnan(magnitude)) not_a_number(routine, "a real number within the range of a double", text);
