@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -487,6 +488,17 @@ TEST(FindZeroNthDerivative, AnOrderBelowOneOrAStepNotPositiveStops) {
   EXPECT_STOP(find_zero_nthderivative(1, 0.0, 0.0, parabola(5.25), 1.0, 9.0, z), 2,
               "find_zero_nthderivative: the grid step h = 0 is not positive");
   EXPECT_STOP(find_zero_nthderivative(1, 0.0, -1.0, parabola(5.25), 1.0, 9.0, z), 2, "h = -1 is not positive");
+}
+
+TEST(Curves, ARangeThatIsNotANumberStops) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  zerod_set z;
+  xtrema_set minf, maxf;
+  ConsoleCapture console;
+  EXPECT_STOP(find_zero_nthderivative(1, 0.0, 1.0, parabola(5.25), nan, 9.0, z), 2,
+              "find_zero_nthderivative: the range nan to 9 is not a range of numbers");
+  EXPECT_STOP(find_xtrema(0.0, 0.0, 1.0, parabola(5.25), 1.0, nan, minf, maxf), 2,
+              "find_xtrema: the range 1 to nan is not a range of numbers");
 }
 
 // --- printers ------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Extrema of sampled curves from sign changes of neighbouring differences, and maximum searches
 // on plain arrays.
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "platform/array.hpp"
@@ -39,6 +40,9 @@ void find_xtrema(double x0, double /*unused*/, double h, ArrayView<const double>
   minf.n = 0;
   maxf.n = 0;
   if (!(h > 0.0)) platform::runtime_stop("find_xtrema: the grid step h = " + shortest(h) + " is not positive");
+  if (std::isnan(xstart) || std::isnan(xend))
+    platform::runtime_stop("find_xtrema: the range " + shortest(xstart) + " to " + shortest(xend) +
+                           " is not a range of numbers");
 
   // Locate t, the last sample at or before xstart; x ends as the abscissa of sample t + 1.
   const auto ny = static_cast<int>(y.extent());

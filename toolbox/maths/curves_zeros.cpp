@@ -90,6 +90,9 @@ void find_zero_nthderivative(int nd, double x0, double h, ArrayView<const double
     platform::runtime_stop("find_zero_nthderivative: the order nd = " + std::to_string(nd) + " is below 1");
   if (!(h > 0.0))
     platform::runtime_stop("find_zero_nthderivative: the grid step h = " + shortest(h) + " is not positive");
+  if (std::isnan(xstart) || std::isnan(xend))
+    platform::runtime_stop("find_zero_nthderivative: the range " + shortest(xstart) + " to " + shortest(xend) +
+                           " is not a range of numbers");
   clear(zerod);
   const int ny = static_cast<int>(y.extent());
   if (ny < 2) return;
