@@ -282,6 +282,18 @@ TEST(FindZeroNthDerivative, PlacesAZeroBetweenSamplesByLinearInterpolation) {
   EXPECT_EQ(z.ymax(1), -0.1875);
 }
 
+// A grid step of 1e200: the second derivative -2/h² underflows to -0, which still says maximum.
+TEST(FindZeroNthDerivative, AMaximumStaysAMaximumWhereTheNextDerivativeUnderflows) {
+  zerod_set z;
+  ConsoleCapture console;
+  const auto top = samples(11, [](int k) { return -double((k - 6) * (k - 6)); });
+  find_zero_nthderivative(1, 0.0, 1e200, top, 0.0, 9e200, z);
+  ASSERT_EQ(z.n, 1);
+  EXPECT_TRUE(std::signbit(z.ddy(1)));
+  EXPECT_EQ(z.nmax, 1);
+  EXPECT_EQ(z.nmin, 0);
+}
+
 TEST(FindZeroNthDerivative, AZeroOnASampleIsFoundOnce) {
   // The top of -(x - 5)² lies on sample 6: the slope there is exactly 0, between slopes of
   // opposite signs.

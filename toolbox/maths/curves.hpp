@@ -26,9 +26,9 @@ struct xtrema_set {
 
 // A list of zeros of the nd-th derivative of a sampled curve. Plain data, copied as a whole.
 struct zerod_set {
-  int n = 0;                                                // zeros found
-  int nmin = 0;                                             // of which minima (next derivative >= 0)
-  int nmax = 0;                                             // of which maxima (next derivative < 0)
+  int n = 0;     // zeros found
+  int nmin = 0;  // of which minima (next derivative >= 0, not -0)
+  int nmax = 0;  // of which maxima (next derivative < 0, or -0: a negative one that underflowed)
   platform::Array<double> x{"x", xtrema_capacity};          // abscissa of each zero
   platform::Array<double> y{"y", xtrema_capacity};          // curve interpolated linearly there
   platform::Array<double> value{"value", xtrema_capacity};  // nd-th derivative at the sample after

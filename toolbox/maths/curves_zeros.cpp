@@ -45,7 +45,8 @@ bool opposite_sign_follows(const Array<double>& dy, int i, int ilast, double bef
 }
 
 // Appends zero n = zerod.n + 1 at abscissa x with the interpolated curve value yx, the derivatives
-// taken at sample i, and classifies it by the sign of the next derivative.
+// taken at sample i, and classifies it by the sign of the next derivative (the sign bit, which a
+// negative derivative that underflows keeps as -0).
 void record(zerod_set& zerod, double x, double yx, double h, ArrayView<const double> y, int i, int nd) {
   const int n = zerod.n + 1;
   zerod.x(n) = x;
@@ -53,7 +54,7 @@ void record(zerod_set& zerod, double x, double yx, double h, ArrayView<const dou
   zerod.ddy(n) = deriv(h, y, i, nd + 1);
   zerod.y(n) = yx;
   zerod.n = n;
-  if (zerod.ddy(n) < 0.0) {
+  if (std::signbit(zerod.ddy(n))) {
     const int m = zerod.nmax + 1;
     zerod.xmax(m) = zerod.x(n);
     zerod.ymax(m) = zerod.y(n);
@@ -161,7 +162,7 @@ void find_zero_nthderivative(int nd, double x0, double h, ArrayView<const double
 int find1stmaximumacc(const zerod_set& zero1d, int nth) {
   int count = 0;
   for (int i = 1; i <= zero1d.n - 1; ++i) {
-    if (zero1d.ddy(i) < 0.0) {
+    if (std::signbit(zero1d.ddy(i))) {
       if (count == nth) return i;
       ++count;
     }
