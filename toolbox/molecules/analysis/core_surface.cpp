@@ -46,7 +46,7 @@ constexpr double fast_path_reach = 1e100;
 constexpr double walk_reach = 1e6;
 constexpr const char* walk_too_long =
     "('Core-surface identification: surface atom ',I0,' lies ',E11.4E3,' Angstrom from the reference point; "
-    "the inward walk reaches 1000000 Angstrom at most')";
+    "the inward walk reaches ',I0,' Angstrom at most')";
 
 // Atoms sorted into the cubic cells of a grid over their bounding box.
 class CellGrid {
@@ -617,7 +617,7 @@ void second_pass(TangentPlaneScan& scan, ArrayView<const double> xloc, ArrayView
     const double d0 = toolbox_maths::modulev(xloc(i) - xg, yloc(i) - yg, zloc(i) - zg);
     if (d0 > walk_reach) {
       if (verbose) platform::write_free(6);
-      platform::write_fmt(6, walk_too_long, i, d0);
+      platform::write_fmt(6, walk_too_long, i, d0, static_cast<int>(walk_reach));
       platform::program_stop();
     }
     double qx = xloc(i), qy = yloc(i), qz = zloc(i);

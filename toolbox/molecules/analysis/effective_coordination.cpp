@@ -213,15 +213,11 @@ void effective_coordination(int n, ArrayView<const double> x, ArrayView<const do
       if (!std::isfinite(bond)) unreachable_stop(i, nearest);
     }
 
-    if (std::isnan(bond)) {
-      // Every weight is not a number; the sum is the first one
-      ecn(i) = n >= 2 ? 0.0 + weight(rij(x, y, z, i, i == 1 ? 2 : 1), bond) : 0.0;
-    } else {
-      near.cover(grid, x, y, z, i, ecn_weight_reach * bond);
-      double sum_rw = 0.0, count = 0.0;
-      near.pass(bond, sum_rw, count);
-      ecn(i) = count;
-    }
+    // The bond length is a number here: the nearest atom carries a weight of 1 or more.
+    near.cover(grid, x, y, z, i, ecn_weight_reach * bond);
+    double sum_rw = 0.0, count = 0.0;
+    near.pass(bond, sum_rw, count);
+    ecn(i) = count;
   }
 }
 
