@@ -511,6 +511,10 @@ TEST(Curves, ARangeThatIsNotANumberStops) {
               "find_zero_nthderivative: the range nan to 9 is not a range of numbers");
   EXPECT_STOP(find_xtrema(0.0, 0.0, 1.0, parabola(5.25), 1.0, nan, minf, maxf), 2,
               "find_xtrema: the range 1 to nan is not a range of numbers");
+  EXPECT_STOP(find_xtrema(nan, 0.0, 1.0, parabola(5.25), 1.0, 9.0, minf, maxf), 2,
+              "find_xtrema: the first abscissa x0 = nan is not a finite number");
+  EXPECT_STOP(find_zero_nthderivative(1, -std::numeric_limits<double>::infinity(), 1.0, parabola(5.25), 1.0, 9.0, z),
+              2, "find_zero_nthderivative: the first abscissa x0 = -inf is not a finite number");
 }
 
 // --- printers ------------------------------------------------------------------------------

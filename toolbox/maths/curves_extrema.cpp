@@ -7,6 +7,7 @@
 #include "platform/array.hpp"
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
+#include "toolbox/maths/maths_detail.hpp"
 #include "platform/units.hpp"
 #include "toolbox/maths/curves.hpp"
 
@@ -17,12 +18,7 @@ using platform::stdout_unit;
 
 namespace {
 
-// The shortest text that reads back as v.
-std::string shortest(double v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-  return std::string(text, end);
-}
+using detail::shortest;
 
 void append(xtrema_set& list, double x, double y) {
   const int n = list.n + 1;
@@ -40,6 +36,8 @@ void find_xtrema(double x0, double /*unused*/, double h, ArrayView<const double>
   minf.n = 0;
   maxf.n = 0;
   if (!(h > 0.0)) platform::runtime_stop("find_xtrema: the grid step h = " + shortest(h) + " is not positive");
+  if (!std::isfinite(x0))
+    platform::runtime_stop("find_xtrema: the first abscissa x0 = " + shortest(x0) + " is not a finite number");
   if (std::isnan(xstart) || std::isnan(xend))
     platform::runtime_stop("find_xtrema: the range " + shortest(xstart) + " to " + shortest(xend) +
                            " is not a range of numbers");

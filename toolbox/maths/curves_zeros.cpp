@@ -6,6 +6,7 @@
 #include "platform/array.hpp"
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
+#include "toolbox/maths/maths_detail.hpp"
 #include "platform/units.hpp"
 #include "toolbox/maths/curves.hpp"
 
@@ -17,6 +18,8 @@ using platform::stdout_unit;
 
 namespace {
 
+using detail::shortest;
+
 void clear(zerod_set& zerod) {
   zerod.n = 0;
   zerod.nmin = 0;
@@ -27,13 +30,6 @@ void clear(zerod_set& zerod) {
   zerod.xmin.fill(0.0);
   zerod.ymax.fill(0.0);
   zerod.ymin.fill(0.0);
-}
-
-// The shortest text that reads back as v.
-std::string shortest(double v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-  return std::string(text, end);
 }
 
 // True when the first non-zero value among dy(i+1..ilast) has the sign opposite to `before`.
@@ -91,6 +87,9 @@ void find_zero_nthderivative(int nd, double x0, double h, ArrayView<const double
     platform::runtime_stop("find_zero_nthderivative: the order nd = " + std::to_string(nd) + " is below 1");
   if (!(h > 0.0))
     platform::runtime_stop("find_zero_nthderivative: the grid step h = " + shortest(h) + " is not positive");
+  if (!std::isfinite(x0))
+    platform::runtime_stop("find_zero_nthderivative: the first abscissa x0 = " + shortest(x0) +
+                           " is not a finite number");
   if (std::isnan(xstart) || std::isnan(xend))
     platform::runtime_stop("find_zero_nthderivative: the range " + shortest(xstart) + " to " + shortest(xend) +
                            " is not a range of numbers");

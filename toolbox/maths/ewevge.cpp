@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "toolbox/maths/maths_detail.hpp"
+
 namespace toolbox_maths {
 
 using platform::ArrayView;
@@ -23,8 +25,7 @@ int scale_exponent(ArrayView<double, 2> m, index_t n, bool even) {
   double size = 0.0;
   for (index_t j = 1; j <= n; ++j)
     for (index_t i = j; i <= n; ++i) size = std::fmax(size, std::fabs(m(i, j)));
-  if (!std::isfinite(size) || size == 0.0 || (size >= 0x1p-256 && size <= 0x1p256)) return 0;
-  const int e = std::ilogb(size);
+  const int e = detail::scale_exponent(size);
   return even ? e - (e & 1) : e;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/io.hpp"
 #include "platform/random.hpp"
+#include "toolbox/maths/maths_detail.hpp"
 
 namespace toolbox_maths {
 
@@ -19,6 +20,8 @@ using platform::ArrayView;
 using platform::index_t;
 
 namespace {
+
+using detail::scale_exponent;
 
 // Single-precision constants widened to double.
 constexpr double bisection_tol = 1.000000045813705e-18;  // 1e-18
@@ -285,15 +288,6 @@ void back_transform(ArrayView<double> h, ArrayView<double> v, index_t n, index_t
       }
     }
   }
-}
-
-// The exponent e for which 2^-e brings the largest magnitude `size` of a matrix into [1, 2), when
-// `size` lies outside [2^-256, 2^256]; 0 inside that range (and for a zero or non-finite size),
-// where the squares of the reduction and of the Sturm sequence and the thresholds relative to
-// `size` neither overflow nor underflow. Scaling by a power of two is exact.
-int scale_exponent(double size) {
-  if (!std::isfinite(size) || size == 0.0 || (size >= 0x1p-256 && size <= 0x1p256)) return 0;
-  return std::ilogb(size);
 }
 
 // h = 2^e h at the positions of the packed matrix of order n that hold matrix elements after the

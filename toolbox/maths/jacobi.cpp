@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "toolbox/maths/maths_detail.hpp"
+
 namespace toolbox_maths {
 
 using platform::Array;
@@ -15,6 +17,8 @@ using platform::ArrayView;
 using platform::index_t;
 
 namespace {
+
+using detail::scale_exponent;
 
 // Packed position of element (i, j) of the lower triangle stored row by row, for either order
 // of the two indices.
@@ -36,16 +40,6 @@ double largest_square(ArrayView<double> a, index_t n) {
       if (x * x > g) g = x * x;
     }
   return g;
-}
-
-// The exponent e for which 2^-e brings the largest magnitude `size` of a matrix into [1, 2), when
-// `size` lies outside [2^-256, 2^256]; 0 inside that range (and for a zero or non-finite size).
-// Inside it the squares of the rotation formulas and of the convergence test neither overflow nor
-// underflow; scaling by a power of two is exact, so a matrix scaled into it and its result scaled
-// back differ from the unscaled run only where that run overflows or underflows.
-int scale_exponent(double size) {
-  if (!std::isfinite(size) || size == 0.0 || (size >= 0x1p-256 && size <= 0x1p256)) return 0;
-  return std::ilogb(size);
 }
 
 // a(k) = 2^e a(k) for the n(n+1)/2 packed positions.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "toolbox/maths/jacobi.hpp"
+#include "toolbox/maths/maths_detail.hpp"
 
 namespace toolbox_maths {
 
@@ -16,19 +17,12 @@ using platform::index_t;
 
 namespace {
 
+using detail::scale_exponent;
+
 // The factor of each lowering of the jacscf threshold; shrinks at every use, over all calls.
 double jacscf_factor = 0.909090909;
 
 index_t packed(index_t i, index_t j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; }
-
-// The exponent e for which 2^-e brings the largest magnitude `size` of a matrix into [1, 2), when
-// `size` lies outside [2^-256, 2^256]; 0 inside that range (and for a zero or non-finite size),
-// where the squares of hdiag's thresholds neither overflow nor underflow. Scaling by a power of
-// two is exact.
-int scale_exponent(double size) {
-  if (!std::isfinite(size) || size == 0.0 || (size >= 0x1p-256 && size <= 0x1p256)) return 0;
-  return std::ilogb(size);
-}
 
 // c(i, j) = 2^e c(i, j) over the n-by-n block.
 void scale_full(ArrayView<double, 2> c, index_t n, int e) {

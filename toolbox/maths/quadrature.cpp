@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/stop.hpp"
-#include "toolbox/maths/mantissa_split.hpp"
+#include "toolbox/maths/maths_detail.hpp"
 
 namespace toolbox_maths {
 
@@ -22,7 +22,7 @@ constexpr double four_thirds_pi = 4.1887902047863905;
 constexpr double sqrt_two_pi = 2.5066282746310002;
 constexpr double sqrt_two = 1.4142135623730951;
 
-// Products of several factors are formed on their mantissas (mantissa_split.hpp): the plain
+// Products of several factors are formed on their mantissas (maths_detail.hpp): the plain
 // product, bit for bit, where that one is right, and right where it is not.
 using detail::Split;
 using detail::split;

@@ -10,7 +10,7 @@
 #include "platform/io.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
-#include "toolbox/maths/mantissa_split.hpp"
+#include "toolbox/maths/maths_detail.hpp"
 
 namespace toolbox_maths {
 
@@ -19,6 +19,8 @@ using platform::ArrayView;
 
 namespace {
 
+using detail::shortest;
+
 // The constant 1/6 of spli and interp, held in single precision.
 constexpr double c6 = static_cast<double>(1.0f / 6.0f);
 
@@ -26,7 +28,7 @@ constexpr double c6 = static_cast<double>(1.0f / 6.0f);
 constexpr double natural_slope = 9.9e29;
 
 // The curvature terms below multiply by h² an interval width h that may be near the ends of the
-// doubles: they are formed on the mantissas (mantissa_split.hpp).
+// doubles: they are formed on the mantissas (maths_detail.hpp).
 using detail::Split;
 using detail::split;
 
@@ -54,13 +56,6 @@ double times_square_over(double c, double h, double w) {
   const Split hs = split(h);
   const Split ws = split(w);
   return std::scalbn(cs.m * (hs.m * hs.m) / ws.m, cs.e + 2 * hs.e - ws.e);
-}
-
-// The shortest text that reads back as v.
-std::string shortest(double v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-  return std::string(text, end);
 }
 
 }  // namespace
