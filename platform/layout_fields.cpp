@@ -445,10 +445,6 @@ Mantissa copy_mantissa(const char* buf, std::size_t n, std::size_t& i, char* num
   return mantissa;
 }
 
-// Exponents beyond this are held at it: far beyond any double and beyond any count of digits a
-// field can hold, so that the exponent less the count of decimals keeps its sign and size.
-constexpr std::int64_t exponent_cap = std::int64_t{1} << 50;
-
 // The exponent that buf[i..n) holds: a letter e, d or q, or a sign alone, then digits (values
 // beyond exponent_cap saturate); false when it is malformed.
 bool read_exponent(const char* buf, std::size_t n, std::size_t i, std::int64_t& exponent) {

@@ -11,6 +11,11 @@
 
 namespace platform::fields {
 
+// Exponents of number texts beyond this are held at it: far beyond any double and beyond any count
+// of digits a text can hold, so that the exponent less the count of decimals keeps its sign and
+// size.
+inline constexpr std::int64_t exponent_cap = std::int64_t{1} << 50;
+
 // Blanks of a field are spaces only (a TAB in a numeric field is an error, as with gfortran).
 //
 // An integer field: blanks anywhere are ignored, an all-blank field is 0, an optional sign. A

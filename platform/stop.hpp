@@ -70,8 +70,8 @@ StopHandler set_stop_handler(StopHandler handler);
 
 // Makes a floating-point overflow end the process through SIGFPE after a message and a backtrace
 // on standard error, the records standard output already holds written out first; called once by
-// the process entry. An exception that nothing catches (std::terminate) writes them out too. The files named to
-// `remove_after_floating_exception` are deleted on that path too.
+// the process entry. An exception that nothing catches (std::terminate) writes them out too. The
+// files named to `remove_after_floating_exception` are deleted on that path too.
 void trap_floating_overflow();
 
 // The signal path cannot go through the units (nothing there is safe in a signal handler), so the

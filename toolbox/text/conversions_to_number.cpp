@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/layout_fields.hpp"
 #include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "toolbox/text/conversions.hpp"
@@ -79,9 +80,7 @@ double real_digits(std::string_view digits) {
   return sum;
 }
 
-// Exponents beyond this are held at it: far beyond any double and beyond any count of digits a
-// text can hold, so that the exponent less the count of decimals keeps its sign and size.
-constexpr std::int64_t exponent_cap = std::int64_t{1} << 50;
+using platform::fields::exponent_cap;
 
 std::int64_t exponent_value(const NumberText& n) {
   std::int64_t e = 0;

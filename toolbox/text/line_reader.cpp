@@ -69,9 +69,7 @@ namespace {
 
 constexpr bool digit(char c) { return c >= '0' && c <= '9'; }
 
-// Exponents beyond this are held at it: far beyond any double, and far beyond any count of digits
-// a field can hold, so the sign and size of the value's magnitude stay right.
-constexpr std::int64_t exponent_cap = std::int64_t{1} << 50;
+using platform::fields::exponent_cap;
 
 // A field checked against the one grammar of reals, [sign] (digits [. [digits]] | . digits)
 // [(E|e|D|d) [sign] digits], with what decides whether a value that no double holds is an
