@@ -372,8 +372,7 @@ void read_mol_v2000(int unit, int& nat, std::string& title, Array<std::string>& 
   title.assign(title.size(), ' ');
   platform::read_fmt(platform::InText(name), "(a80)", title);
   // A character cut by the 80 columns gives way to blanks.
-  const std::size_t read = std::min<std::size_t>(title.size(), 80);
-  title.replace(0, read, fields::title(std::string_view(title).substr(0, read), read));
+  fields::cut_title(title, 80);
   in.need("the program line of the header block");
   in.need("the comment line of the header block");
 

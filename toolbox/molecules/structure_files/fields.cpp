@@ -62,4 +62,9 @@ std::string title(std::string_view text, std::size_t width) {
   return platform::fixed(platform::substring(kept, 1, length, "title"), width);
 }
 
+void cut_title(std::string& title, std::size_t width) {
+  const std::size_t read = std::min(title.size(), width);
+  title.replace(0, read, fields::title(std::string_view(title).substr(0, read), read));
+}
+
 }  // namespace toolbox_molecules::fields

@@ -20,5 +20,8 @@ std::string integer(std::int64_t v, int w);
 // so the field never ends inside a multi-byte character ("79 letters and é" in 80 bytes: the 79
 // letters and a blank).
 std::string title(std::string_view text, std::size_t width);
+// The same on the first min(width, size) characters of `title` itself, in place: a character cut by
+// them gives way to blanks.
+void cut_title(std::string& title, std::size_t width);
 
 }  // namespace toolbox_molecules::fields

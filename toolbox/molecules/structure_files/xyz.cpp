@@ -104,8 +104,7 @@ void readxyz(int unit, int& nat, std::string& title, ArrayView<std::string> sloc
   const auto z = platform::leading(zloc, nat, "zloc");
   platform::read_fmt(platform::InText(in.need("the title line of an XYZ frame")), "(a80)", title);
   // A character cut by the 80 columns gives way to blanks, as on output.
-  const std::size_t read = std::min<std::size_t>(title.size(), 80);
-  title.replace(0, read, fields::title(std::string_view(title).substr(0, read), read));
+  fields::cut_title(title, 80);
   read_atoms(in, nat, s, x, y, z);
 }
 
