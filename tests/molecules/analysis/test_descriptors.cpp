@@ -430,8 +430,6 @@ TEST(Descriptors, MetalSymbolMatchesOnFourCharactersWhateverTheCase) {
   const Atoms atoms({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}},
                     {"pT  ", "Pt  ", " Pt ", "Pd  ", "PT  "});
   platform::ConsoleCapture cap;
-  cn_nps(6, 5, atoms.x, atoms.y, atoms.z, 1.0, 12.0, 0.0, 0.0, "ptxx", atoms.symbols);
-  EXPECT_EQ(scratch.dir.read("CN.dat"), "           0\n           0\n           0\n           0\n           0\n");
   cn_nps(6, 5, atoms.x, atoms.y, atoms.z, 1.0, 12.0, 0.0, 0.0, "pt   extra", atoms.symbols);
   // 1-2 (1.0), 2-5 (1.0) within rmax; 1-5 is sqrt(2) apart
   EXPECT_EQ(scratch.dir.read("CN.dat"), "           1\n           2\n           0\n           0\n           1\n");

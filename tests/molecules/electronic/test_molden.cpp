@@ -239,8 +239,9 @@ TEST(WmoldenformatGen, AtomIndexApartFromTheSymbol) {
   Array<double, 2> emo("emo", 1, 1), occup("occup", 1, 1);
   Array<double, 3> mo("mo", 1, 1, 1);
   Array<Basisset> bset("bset", 1);
-  symb.fill("Pt_p");
-  symb(10001) = "Pt  ";
+  // A label of 4 characters fills the symbol's columns; a potential name is written as its element
+  symb.fill("Pt12");
+  symb(10001) = "Pt_p";
   numat.fill(78);
   for (int i = 1; i <= nat; ++i) {
     x(i) = 7399.26 + 0.74 * (i % 5);
@@ -253,11 +254,11 @@ TEST(WmoldenformatGen, AtomIndexApartFromTheSymbol) {
   platform::close_unit(molden_unit);
   const auto lines = lines_of(scratch.dir.read("atoms.molden"));
   ASSERT_EQ(lines.size(), 1u + nat);
-  const std::string expected = R"(Pt_p 9999   78    7402.220000      -0.000000       9.999000
-Pt_p 10000   78    7399.260000      -0.500000      10.000000
+  const std::string expected = R"(Pt12 9999   78    7402.220000      -0.000000       9.999000
+Pt12 10000   78    7399.260000      -0.500000      10.000000
 Pt  10001   78    7400.000000      -1.000000      10.001000
-Pt_p 99999   78    7402.220000      -0.000000      99.999000
-Pt_p 100000   78    7399.260000      -0.500000     100.000000
+Pt12 99999   78    7402.220000      -0.000000      99.999000
+Pt12 100000   78    7399.260000      -0.500000     100.000000
 )";
   EXPECT_EQ(lines[9999] + "\n" + lines[10000] + "\n" + lines[10001] + "\n" + lines[99999] + "\n" + lines[100000] +
                 "\n",
@@ -269,7 +270,7 @@ Pt_p 100000   78    7399.260000      -0.500000     100.000000
     double v[3] = {};
     in >> symbol >> index >> number >> v[0] >> v[1] >> v[2];
     ASSERT_FALSE(in.fail()) << lines[static_cast<std::size_t>(i)];
-    ASSERT_EQ(symbol, platform::trim(symb(i))) << i;
+    ASSERT_EQ(symbol, i == 10001 ? "Pt" : "Pt12") << i;
     ASSERT_EQ(index, i);
     ASSERT_EQ(number, 78) << i;
     ASSERT_NEAR(v[0], x(i), 5e-7) << i;

@@ -10,6 +10,7 @@
 #include "platform/units.hpp"
 #include "toolbox/maths/sorting.hpp"
 #include "toolbox/molecules/analysis/distances.hpp"
+#include "toolbox/molecules/structure_files/elements.hpp"
 #include "toolbox/text/conversions.hpp"
 
 namespace toolbox_molecules {
@@ -107,10 +108,11 @@ void histogram_rij(ArrayView<const std::string> symb_arg, ArrayView<const double
     for (int l = 1; l < k; ++l) {
       const int a = listatoms(ndex(k));
       const int b = listatoms(ndex(l));
-      const std::string_view sa = platform::trim(symb(a));
-      const std::string_view sb = platform::trim(symb(b));
+      const std::string sa = element_symbol(symb(a));
+      const std::string sb = element_symbol(symb(b));
       const double d = rij(x, y, z, a, b);
-      platform::write_free(unit, sa, "-", sb, ",", toolbox_abc::i2c(6, a), "-", toolbox_abc::i2c(6, b), ",", d);
+      platform::write_free(unit, platform::trim(sa), "-", platform::trim(sb), ",", toolbox_abc::i2c(6, a), "-",
+                           toolbox_abc::i2c(6, b), ",", d);
     }
   platform::close_unit(unit);
 }

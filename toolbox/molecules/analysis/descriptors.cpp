@@ -11,6 +11,7 @@
 #include "platform/units.hpp"
 #include "toolbox/molecules/analysis/effective_coordination.hpp"
 #include "toolbox/molecules/analysis/neighbour_grid.hpp"
+#include "toolbox/molecules/structure_files/elements.hpp"
 #include "toolbox/text/console.hpp"
 
 namespace toolbox_molecules {
@@ -73,7 +74,7 @@ void assigneffvale(ArrayView<const std::string> symbl_arg, ArrayView<double> eff
   const auto symbl = renamed(symbl_arg, "symbl");
   const auto effvale = renamed(effvale_arg, "effvale");
   for (int i = 1; i <= n; ++i) {
-    const std::string key = toolbox_abc::upcase(platform::trim(symbl(i)));
+    const std::string key = toolbox_abc::upcase(platform::trim(element_symbol(symbl(i))));
     bool known = false;
     for (const EffectiveValence& row : effective_valence) {
       if (row.key == key) {

@@ -8,13 +8,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/io.hpp"
+#include "platform/stop.hpp"
 #include "platform/text.hpp"
 #include "platform/text_arrays.hpp"
 #include "platform/units.hpp"
 #include "toolbox/molecules/analysis/descriptors.hpp"
 #include "toolbox/molecules/analysis/neighbour_grid.hpp"
+#include "toolbox/molecules/structure_files/elements.hpp"
 #include "toolbox/text/console.hpp"
 
 namespace toolbox_molecules {
@@ -213,6 +216,32 @@ void report_gcn_reference(int iout, double gcnref) {
   }
 }
 
+// Stops the run when no atom holds the metal (`mm` the 4 characters that name it): a coordination
+// among its atoms would be zeros that say nothing. The message names the metal and the symbols
+// present, each once (the first 20 of them).
+void require_metal(int n, const Array<bool>& of_metal, std::string_view metal, std::string_view mm,
+                   ArrayView<const std::string> symbat) {
+  for (int i = 1; i <= n; ++i)
+    if (of_metal(i)) return;
+  constexpr std::size_t shown = 20;
+  std::vector<std::string_view> present;
+  int more = 0;
+  for (int i = 1; i <= n; ++i) {
+    const std::string_view symbol = platform::trim(symbat(i));
+    if (std::find(present.begin(), present.end(), symbol) != present.end()) continue;
+    if (present.size() < shown)
+      present.push_back(symbol);
+    else
+      ++more;
+  }
+  std::string list;
+  for (const std::string_view symbol : present) list += (list.empty() ? "'" : ", '") + std::string(symbol) + "'";
+  if (more > 0) list += " and " + std::to_string(more) + " more";
+  platform::runtime_stop("cn_nps: no atom of the " + std::to_string(std::max(n, 0)) + " holds the metal " +
+                         std::string(platform::trim(metal)) + " (mm '" + std::string(platform::trim(mm)) +
+                         "'); the symbols present: " + (list.empty() ? "none" : list));
+}
+
 }  // namespace
 
 void cn_nps(int iout, int n, ArrayView<const double> x, ArrayView<const double> y, ArrayView<const double> z,
@@ -221,7 +250,11 @@ void cn_nps(int iout, int n, ArrayView<const double> x, ArrayView<const double> 
   platform::require_min_length(mm, 4, "mm");
   platform::require_lengths(symbat_arg, 4, "symbat");
   const auto symbat = renamed(symbat_arg, "symbat");
-  const std::string metal = toolbox_abc::upcase(platform::substring(mm, 1, 4, "mm"));
+  const std::string metal = toolbox_abc::upcase(element_symbol(platform::substring(mm, 1, 4, "mm")));
+  // The atoms of the metal: their element parts equal the metal's, all four characters compared
+  Array<bool> of_metal("of_metal", n);
+  for (int i = 1; i <= n; ++i) of_metal(i) = toolbox_abc::upcase(element_symbol(symbat(i))) == metal;
+  require_metal(n, of_metal, metal, platform::substring(mm, 1, 4, "mm"), symbat);
 
   Array<int> cnat("cnat", n);
   Array<int, 2> ncnt("ncnt", 13, n);
@@ -234,9 +267,7 @@ void cn_nps(int iout, int n, ArrayView<const double> x, ArrayView<const double> 
   platform::write_fmt(iout, R"~(("Standard Coordination numbers"))~");
   platform::write_fmt(iout, R"~(("-----------------------------"))~");
 
-  // Neighbour lists among the atoms of the metal (all four characters of the symbols compared)
-  Array<bool> of_metal("of_metal", n);
-  for (int i = 1; i <= n; ++i) of_metal(i) = toolbox_abc::upcase(symbat(i)) == metal;
+  // Neighbour lists among the atoms of the metal
   const detail::NeighbourLists nn = detail::neighbour_lists("cn_nps", n, x, y, z, rmax, of_metal);
   for (int i = 1; i <= n; ++i) cnat(i) = nn.count(i);
   std::int64_t cn_sum = 0;

@@ -151,8 +151,8 @@ std::string_view sulfur_label(const AtomFacts& a) {
   return label;
 }
 
-// The label of an atom that keeps its symbol: the 4 characters and 8 blanks.
-std::string symbol_label(const std::string& symbol) { return symbol + std::string(8, ' '); }
+// The label of an atom that keeps its symbol: its element's 4 characters and 8 blanks.
+std::string symbol_label(const std::string& symbol) { return element_symbol(symbol) + std::string(8, ' '); }
 
 // The label of a p-block atom; the other p-block elements are labelled with their symbol.
 std::string p_block_label(const AtomFacts& a, int z, bool lhyb, int iout, const std::string& symbol) {

@@ -193,7 +193,7 @@ void pointerbasisset(ArrayView<const Basisset> bset_in, int nbs, ArrayView<const
   const auto symb = platform::renamed(symb_in, "symb");
   const auto pbs = platform::renamed(pbs_in, "pbs");
   for (int i = 1; i <= nat; ++i) {
-    const std::string wanted = toolbox_abc::upcase(symb(i));
+    const std::string wanted = toolbox_abc::upcase(element_symbol(symb(i)));
     int found = 0;
     for (int b = 1; b <= nbs && found == 0; ++b)
       if (toolbox_abc::upcase(bset(b).symbg) == wanted) found = b;

@@ -43,7 +43,7 @@ struct Frame {
 std::string apart(std::string field, std::string_view usual) { return field == usual ? field : "1x," + field; }
 
 // The symbol and the atom index of an [Atoms] record: a4 and i5, with one blank between them when
-// the symbol fills its 4 columns and the index its 5 ("Pt_p 10000"), or when the index needs more.
+// the symbol fills its 4 columns and the index its 5 ("Fe12 10000"), or when the index needs more.
 std::string symbol_and_index(std::string_view symbol, int i) {
   const std::string index = fields::integer(i, 5);
   const bool meet = index == "i5" && platform::len_trim(symbol) >= 4 && i >= 10000;
@@ -54,10 +54,11 @@ void write_atoms(int unit, const Atoms& a) {
   record(unit, "[Atoms] Angs");
   for (int i = 1; i <= a.nat; ++i) {
     const double x = a.x(i), y = a.y(i), z = a.z(i);
-    const std::string layout = symbol_and_index(a.symb(i), i) + ",2x," + fields::integer(a.numat(i), 3) + ",2x," +
+    const std::string symbol = element_symbol(a.symb(i));
+    const std::string layout = symbol_and_index(symbol, i) + ",2x," + fields::integer(a.numat(i), 3) + ",2x," +
                                fields::real(x, 13, 6) + ",2x," + fields::real(y, 13, 6) + ",2x," +
                                fields::real(z, 13, 6) + ")";
-    platform::write_fmt(unit, layout, a.symb(i), i, a.numat(i), x, y, z);
+    platform::write_fmt(unit, layout, symbol, i, a.numat(i), x, y, z);
   }
 }
 
@@ -207,7 +208,7 @@ void wmoldenformatgen(int iread, int iwrite, int isection, int nat, ArrayView<co
       platform::write_fmt(iwrite,
                           "(a4,2x," + fields::integer(i, 3) + ",2x," + fields::integer(bset(pbs(i)).iword3g, 2) +
                               ")",
-                          a.symb(i), i, bset(pbs(i)).iword3g);
+                          element_symbol(a.symb(i)), i, bset(pbs(i)).iword3g);
     record(iwrite, "[GTO]");
     for (int i = 1; i <= nat; ++i) {
       const Basisset& set = bset(pbs(i));

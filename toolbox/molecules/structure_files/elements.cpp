@@ -1,11 +1,12 @@
 #include "toolbox/molecules/structure_files/elements.hpp"
 
 #include <algorithm>
-
+#include <cstddef>
 #include <string>
 
 #include "platform/argument_checks.hpp"
 #include "platform/stop.hpp"
+#include "platform/text.hpp"
 #include "toolbox/text/console.hpp"
 
 namespace toolbox_molecules {
@@ -16,14 +17,14 @@ using parametres_molecules::element_count;
 using parametres_molecules::fictitious_at;
 using platform::ArrayView;
 
+std::string element_symbol(std::string_view symbol) {
+  const std::size_t end = std::min(symbol.find_first_of("_/"), symbol.size());
+  return platform::fixed(platform::substring(symbol, 1, static_cast<std::ptrdiff_t>(end), "symbol"), 4);
+}
+
 int numatomique1(std::string_view symbol) {
-  // The element part of a potential name ("Fe_sv", "C_s", "Pt_pv/5a1e"): what stands before the
-  // first '_' or '/'.
-  symbol = symbol.substr(0, symbol.find_first_of("_/"));
-  // The symbol as a text of 2 characters: a longer one cut, a shorter one blank-padded.
-  std::string key(2, ' ');
-  key.replace(0, std::min<std::size_t>(2, symbol.size()), symbol.substr(0, 2));
-  key = toolbox_abc::upcase(key);
+  // The element's symbol as a text of 2 characters.
+  const std::string key = toolbox_abc::upcase(platform::fixed(element_symbol(symbol), 2));
 
   int k = 1;
   while (k < element_count && toolbox_abc::upcase(atsymb(k)) != key) ++k;

@@ -89,11 +89,18 @@ inline const platform::ArrayView<const int> nbao("nbao", detail::shell_orbitals.
 
 namespace toolbox_molecules {
 
-// Atomic number of the element whose table symbol equals the first two characters of the element
-// part of `symbol` (what stands before its first '_' or '/', so that the potential names "C_s",
-// "Fe_sv" and "Pt_pv/5a1e" give carbon, iron and platinum; a shorter text is taken as
-// blank-padded), ignoring case; 0 when no element up to seaborgium matches. A one-letter symbol
-// must be followed by a blank or end there: "C " and "C" are carbon, "Ca" calcium.
+// The element that a symbol or a VASP potential name stands for, as a text of 4 characters: what
+// stands before its first '_' or '/', cut or blank-padded to 4, case kept. "Ru_pv/8ab8b2c1",
+// "Ru_pv", "Ru_p" (a name cut to 4 characters) and "Ru" give "Ru  ", "O_s" gives "O   ", "Pr3"
+// gives "Pr3 ". Every routine that matches a symbol with an element, a metal or a basis set, and
+// every writer of element symbols, takes a symbol through this, so that a structure written with
+// potential names gives what the same structure with element symbols gives.
+std::string element_symbol(std::string_view symbol);
+
+// Atomic number of the element whose table symbol equals the first two characters of
+// element_symbol(symbol) (so that the potential names "C_s", "Fe_sv" and "Pt_pv/5a1e" give carbon,
+// iron and platinum), ignoring case; 0 when no element up to seaborgium matches. A one-letter
+// symbol must be followed by a blank or end there: "C " and "C" are carbon, "Ca" calcium.
 int numatomique1(std::string_view symbol);
 
 // numat(i) = numatomique1(symb(i)) for i = 1..nat; the symbols are texts of 4 characters.

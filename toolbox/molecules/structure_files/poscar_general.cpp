@@ -13,6 +13,7 @@
 #include "platform/units.hpp"
 #include "toolbox/molecules/structure_files/fields.hpp"
 #include "toolbox/molecules/structure_files/counts.hpp"
+#include "toolbox/molecules/structure_files/elements.hpp"
 #include "toolbox/molecules/structure_files/periodic_cell.hpp"
 #include "toolbox/molecules/structure_files/poscar_header.hpp"
 #include "toolbox/text/line_reader.hpp"
@@ -56,6 +57,14 @@ void write_counts(int unit, ArrayView<const int> counts, const char* before, int
   for (int k = 1; k <= static_cast<int>(counts.size()); ++k)
     layout += (k > 1 ? "," : "") + std::string(before) + fields::integer(counts(k), w) + after;
   platform::write_fmt(unit, layout + ")", counts);
+}
+
+// The element of each species symbol, as the symbols line of a written file names it: a potential
+// name that 4 characters cut ("Ru_p" of "Ru_pv") would name a potential that does not exist.
+Array<std::string> element_symbols(ArrayView<const std::string> symbols) {
+  Array<std::string> elements("symbdif", static_cast<platform::index_t>(symbols.size()));
+  for (platform::index_t k = 1; k <= elements.size(); ++k) elements(k) = element_symbol(symbols(k));
+  return elements;
 }
 
 }  // namespace
@@ -158,9 +167,9 @@ void write_poscargen(int /*msgunit*/, int unit, double scale, ArrayView<const do
   platform::write_free(unit, a1(1), a1(2), a1(3));
   platform::write_free(unit, a2(1), a2(2), a2(3));
   platform::write_free(unit, a3(1), a3(2), a3(3));
-  // The symbols on one line and the counts on the next, however many species.
-  const auto symbols = platform::leading(symbdif, nsp, "symbdif");
-  platform::write_fmt(unit, one_record("a4,3x", symbols.size()), symbols);
+  // The elements of the species on one line and the counts on the next, however many species.
+  const auto symbols = element_symbols(platform::leading(symbdif, nsp, "symbdif"));
+  platform::write_fmt(unit, one_record("a4,3x", static_cast<std::size_t>(nsp)), symbols.view());
   write_counts(unit, platform::leading(nsymbdif, nsp, "nsymbdif"), "", 6, ",1x");
   if (seldyn != 0) platform::write_fmt(unit, "(\"Selective Dynamics\")");
   if (direct != 0)
@@ -247,9 +256,9 @@ void write_poscar(int unit, int logunit, int itype, double a, double b, double c
       for (const auto& vector : v) write_vector(logunit, vector);
   }
 
-  // The symbols on one line and the counts on the next, however many species.
+  // The elements of the species on one line and the counts on the next, however many species.
   platform::write_fmt(unit, one_record("4x,a4", static_cast<std::size_t>(nsp)),
-                      symbdif.view().reshaped("symbdif", nsp));
+                      element_symbols(symbdif.view().reshaped("symbdif", nsp)).view());
   write_counts(unit, nsymbdif.view().reshaped("nsymbdif", nsp), "2x,", 6, "");
   platform::write_fmt(unit, "(a9)", directcart);
   for (int i = 1; i <= nat; ++i) {

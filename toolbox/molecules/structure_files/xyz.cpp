@@ -12,6 +12,7 @@
 #include "platform/units.hpp"
 #include "toolbox/molecules/structure_files/fields.hpp"
 #include "toolbox/molecules/structure_files/counts.hpp"
+#include "toolbox/molecules/structure_files/elements.hpp"
 #include "toolbox/text/line_reader.hpp"
 #include "toolbox/text/record_fields.hpp"
 
@@ -34,11 +35,12 @@ void write_frame(int unit, int nat, std::string_view title_layout, std::string_v
   platform::write_free(unit, nat);
   platform::write_fmt(unit, title_layout, title);
   for (int i = 1; i <= nat; ++i) {
+    const std::string symbol = element_symbol(s(i));
     const std::string f[3] = {fields::real(x(i), 18, 10), fields::real(y(i), 18, 10), fields::real(z(i), 18, 10)};
     if (f[0] == "f18.10" && f[1] == "f18.10" && f[2] == "f18.10")
-      platform::write_fmt(unit, "(a4,3(2x,f18.10))", s(i), x(i), y(i), z(i));
+      platform::write_fmt(unit, "(a4,3(2x,f18.10))", symbol, x(i), y(i), z(i));
     else  // a coordinate too wide for its 18 columns gets the columns it needs
-      platform::write_fmt(unit, "(a4,2x," + f[0] + ",2x," + f[1] + ",2x," + f[2] + ")", s(i), x(i), y(i), z(i));
+      platform::write_fmt(unit, "(a4,2x," + f[0] + ",2x," + f[1] + ",2x," + f[2] + ")", symbol, x(i), y(i), z(i));
   }
   platform::flush_unit(unit);
 }
