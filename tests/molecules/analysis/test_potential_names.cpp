@@ -211,6 +211,53 @@ TEST(PotentialNames, EverySymbolFormGivesWhatItsElementGives) {
   }
 }
 
+TEST(PotentialNames, SpeciesStayAsReadAndAreWrittenAsTheirElements) {
+  test_support::InScratchDir scratch;
+  // Two potentials of oxygen are two species, each with its own POTCAR entry
+  scratch.dir.write("POSCAR",
+                    "water\n1.0\n9 0 0\n0 9 0\n0 0 9\n O_s/1a2b O H_h\n 1 1 2\nCartesian\n"
+                    "0 0 0\n3 0 0\n0.9 0 0\n0 0.9 0\n");
+  double scale = 0;
+  Array<double> a1("a1", 3), a2("a2", 3), a3("a3", 3);
+  std::string title(80, ' ');
+  int nat = 0, seldyn = 0, direct = 0, nsp = 0;
+  Array<std::string> symbat("symbat"), optseldyn("optseldyn");
+  Array<double> x("x"), y("y"), z("z");
+  Array<int> nsymbdif("nsymbdif", 4);
+  Array<std::string> symbdif("symbdif", 4);
+  symbdif.fill("    ");
+  std::string report;
+  {
+    platform::ConsoleCapture cap;
+    platform::open_unit(in_unit, "POSCAR", FileStatus::old);
+    read_poscargen(6, in_unit, scale, a1, a2, a3, title, nat, symbat, x, y, z, seldyn, optseldyn, direct, nsp,
+                   nsymbdif, symbdif);
+    platform::close_unit(in_unit);
+    report = cap.text();
+  }
+  EXPECT_EQ(report.substr(0, report.find('\n')), "Read symbols:  O_s  O    H_h ");
+  ASSERT_EQ(nsp, 3);
+  Array<int> ind("ind", nat);
+  for (int i = 1; i <= nat; ++i) ind(i) = i;
+  platform::open_unit(out_unit, "POSCAR.gen", FileStatus::unknown);
+  write_poscargen(6, out_unit, scale, a1, a2, a3, title, nat, symbat, x, y, z, seldyn, optseldyn, direct, nsp,
+                  nsymbdif, symbdif);
+  platform::close_unit(out_unit);
+  platform::open_unit(out_unit, "POSCAR.box", FileStatus::unknown);
+  write_poscar(out_unit, 0, 1, 9.0, 9.0, 9.0, 90.0, 90.0, 90.0, title, nat, symbat, x, y, z, ind, "Cartesian", 0);
+  platform::close_unit(out_unit);
+  std::istringstream gen(scratch.dir.read("POSCAR.gen")), box(scratch.dir.read("POSCAR.box"));
+  std::vector<std::string> gen_lines, box_lines;
+  for (std::string line; std::getline(gen, line);) gen_lines.push_back(line);
+  for (std::string line; std::getline(box, line);) box_lines.push_back(line);
+  ASSERT_GE(gen_lines.size(), 7u);
+  ASSERT_GE(box_lines.size(), 7u);
+  EXPECT_EQ(gen_lines[5], "O      O      H   ");
+  EXPECT_EQ(gen_lines[6], "     1      1      2");
+  EXPECT_EQ(box_lines[5], "    O       O       H   ");
+  EXPECT_EQ(box_lines[6], "       1       1       2");
+}
+
 TEST(PotentialNames, AMetalThatNoAtomHoldsStopsCoordinationNumbers) {
   test_support::InScratchDir scratch;
   struct Case {

@@ -24,8 +24,9 @@ void centermoleco(int n, platform::ArrayView<double> x, platform::ArrayView<doub
 
 // Writes the file "Distances.dat" anew (unit 101; empty when n < 2): for k = 2..n, l = 1..k-1,
 // with a = listatoms(ndex(k)) and b = listatoms(ndex(l)), one free-form record
-// "<symb(a)>-<symb(b)>,<a as 6 digits>-<b as 6 digits>," and the distance rij(a, b). Symbols are
-// texts of 4 characters; `unused` is not read.
+// "<symb(a)>-<symb(b)>,<a as 6 digits>-<b as 6 digits>," and the distance rij(a, b), each symbol
+// written as its element part without trailing blanks (element_symbol: "Ru" for "Ru_p"). Symbols
+// are texts of 4 characters; `unused` is not read.
 void histogram_rij(platform::ArrayView<const std::string> symb, platform::ArrayView<const double> x,
                    platform::ArrayView<const double> y, platform::ArrayView<const double> z, int unused,
                    platform::ArrayView<const int> ndex, platform::ArrayView<const int> listatoms, int n);

@@ -18,9 +18,10 @@
 namespace toolbox_molecules {
 
 // effvale(i), i = 1..n, the effective number of valence electrons of the element symbl(i)
-// (texts of 4 characters, matched upper-cased without trailing blanks): AG 10, AU 1, C 4, CO 2,
-// H 1, IR 7, OS 6, PD 9, PR3 2, PT 8, RH 8, RU 7. An unknown symbol writes a warning record on
-// unit 6 and leaves effvale(i) as it was.
+// (texts of 4 characters; the element part of each, element_symbol, matched upper-cased without
+// trailing blanks, so that "Ru_p" is RU): AG 10, AU 1, C 4, CO 2, H 1, IR 7, OS 6, PD 9, PR3 2,
+// PT 8, RH 8, RU 7. An unknown symbol writes a warning record on unit 6, naming the symbol as
+// passed, and leaves effvale(i) as it was.
 void assigneffvale(platform::ArrayView<const std::string> symbl, platform::ArrayView<double> effvale, int n);
 
 // Electron count of each atom: its own effective valence electrons (rounded to single
@@ -40,11 +41,14 @@ void elcount_nps(int iout, int n, platform::ArrayView<const double> x, platform:
 void ecn_nps(int unused, int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
              platform::ArrayView<const double> z);
 
-// Coordination numbers among the atoms of the metal mm (its first 4 characters, any case; other
-// elements get CN 0), their groups, the generalised CN (the sum of the neighbours' CN divided by
-// cnmax), and with non-zero references the differences CN - nint(cnref) and gCN - gcnref; the
-// files "CN.dat", "gCN.dat", "CNref.dat", "gCNref.dat", the report and the Jmol commands on iout.
-// symbat: texts of 4 characters.
+// Coordination numbers among the atoms of the metal mm (the element part of its first 4
+// characters, element_symbol, equal in any case to that of symbat(i): "Ru", "RU", "Ru_p" and
+// "Ru_pv" name one metal, "Ru2" another; other elements get CN 0), their groups, the generalised CN
+// (the sum of the neighbours' CN divided by cnmax), and with non-zero references the differences
+// CN - nint(cnref) and gCN - gcnref; the files "CN.dat", "gCN.dat", "CNref.dat", "gCNref.dat", the
+// report and the Jmol commands on iout. symbat: texts of 4 characters. A metal that none of atoms
+// 1..n holds (n = 0 too) stops the run, before anything is written, naming the metal and the
+// symbols present.
 void cn_nps(int iout, int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
             platform::ArrayView<const double> z, double rmax, double cnmax, double cnref, double gcnref,
             const std::string& mm, platform::ArrayView<const std::string> symbat);

@@ -54,9 +54,10 @@ void initbs(platform::ArrayView<Basisset> bset, int& nbs);
 // the file, the line (counted from where the unit stood) and its text.
 void read_basisset(platform::ArrayView<Basisset> bset, int& nbs, int unit, bool verbose);
 
-// pbs(i) = the first set of bset(1..nbs) whose symbol equals symb(i) (texts of 4, case ignored),
-// for atoms 1..nat; nbftot grows by each atom's number of basis functions. An atom without a set
-// prints "Error. Basis set not found for element <symb>" and "Exit." and stops the run.
+// pbs(i) = the first set of bset(1..nbs) whose symbol equals the element part of symb(i) (texts of
+// 4, element_symbol, case ignored: "Fe_p" and "fe" find the set of Fe), for atoms 1..nat; nbftot
+// grows by each atom's number of basis functions. An atom without a set prints "Error. Basis set
+// not found for element <symb as passed>" and "Exit." and stops the run.
 void pointerbasisset(platform::ArrayView<const Basisset> bset, int nbs, platform::ArrayView<const std::string> symb,
                      int nat, platform::ArrayView<int> pbs, int& nbftot);
 

@@ -2,7 +2,9 @@
 //   1 "[Molden Format]"      2 "[Atoms] Angs"      3 basis sets ("[GTO]" and the caller's basis
 //   lines in wmoldenformat; "[5D7F]", "[9G]" when a g shell is written, "[PSEUDO]" and "[GTO]" in
 //   wmoldenformatgen)      4 "[MO]"      5 "[GEOCONV]"      6 "[GEOMETRIES] XYZ"
-// Any other section number writes nothing. MO energies are written in eV (27.2113957 eV per
+// Any other section number writes nothing. The "[Atoms]" and "[PSEUDO]" records name each atom by
+// the element part of its symbol (element_symbol: "Ru" for "Ru_p") and its atomic number numat(i)
+// as given. MO energies are written in eV (27.2113957 eV per
 // hartree of the input). A number too wide for its field is written in a field wide enough for it,
 // a blank before it, so that every file written reads back.
 #pragma once

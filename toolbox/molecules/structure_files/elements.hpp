@@ -1,5 +1,6 @@
 // Element data: the element table by atomic number, the Gaussian shell kinds, and the operations on
-// them: lookup of an element by its symbol, atomic masses, s- and p-block tests.
+// them: the element part of a symbol or a VASP potential name, lookup of an element by its symbol,
+// atomic masses, s- and p-block tests.
 #pragma once
 
 #include <array>

@@ -23,7 +23,8 @@ namespace toolbox_molecules {
 // selective line (seldyn = 1), blanks otherwise. `symbdif` (texts of
 // 4 characters) and `nsymbdif` are the caller's: the symbols and the counts may each run over
 // several lines, and a symbol longer than 4 characters (a potential name such as "Pt_pv") is cut
-// to 4, as read_poscar cuts it; more species than both arrays hold stops the run naming the file,
+// to 4, as read_poscar cuts it (the routines that match or write element symbols take its element
+// part, element_symbol); more species than both arrays hold stops the run naming the file,
 // the line and its text. `scale` and the vectors give VASP's cell when the scale is applied to
 // them (the vectors and Cartesian coordinates multiplied by it), so that write_poscargen of what
 // was read writes the same structure for VASP: one positive factor is returned as read, a negative
@@ -41,8 +42,9 @@ void read_poscargen(int msgunit, int unit, double& scale, platform::ArrayView<do
 // Writes on `unit` what read_poscargen read: title, scale, cell, symbols and counts, the selective
 // line when seldyn is not 0, the coordinate mode and the coordinates (with the flags when seldyn is
 // not 0). The title takes the first 80 bytes of `title`, padded with blanks (a UTF-8 character that
-// does not end within them gives way to blanks); the symbols go on one line and the counts on the
-// next, however many species. `msgunit` and `symbat` are not used.
+// does not end within them gives way to blanks); the element part of each species symbol
+// (element_symbol: "Pt" for "Pt_p") goes on one line and the counts on the next, however many
+// species. `msgunit` and `symbat` are not used.
 void write_poscargen(int msgunit, int unit, double scale, platform::ArrayView<const double> a1,
                      platform::ArrayView<const double> a2, platform::ArrayView<const double> a3,
                      const std::string& title, int nat, platform::ArrayView<const std::string> symbat,
@@ -55,9 +57,9 @@ void write_poscargen(int msgunit, int unit, double scale, platform::ArrayView<co
 // a, 2 tetragonal a a c, 3 orthorhombic a b c, 4 hexagonal a b c; any other kind writes no cell)
 // and the mode word `directcart` (at least 9 characters). With logunit > 0 the kind's name and the
 // cell lines are echoed on logunit. The angles and the last argument are not used. The species are
-// the runs of equal symbols in that order, their symbols on one line and their counts on the next;
-// it holds at most 121 of them: more stops the run, before anything is written, naming the file
-// and the limit.
+// the runs of equal symbols in that order, their element parts (element_symbol) on one line and
+// their counts on the next; it holds at most 121 of them: more stops the run, before anything is
+// written, naming the file and the limit.
 void write_poscar(int unit, int logunit, int itype, double a, double b, double c, double alpha, double beta,
                   double gamma, const std::string& title, int nat, platform::ArrayView<const std::string> symbat,
                   platform::ArrayView<const double> x, platform::ArrayView<const double> y,

@@ -17,7 +17,7 @@ namespace toolbox_molecules {
 // Writes one frame on `unit` and flushes it: the count, the first 80 bytes of `txyzloc` (at least
 // 80 long; a UTF-8 character that does not end within them gives way to blanks, so the title line
 // is always 80 bytes of whole characters) and nat lines `(a4,3(2x,f18.10))`. Symbols are texts of
-// 4 characters.
+// 4 characters; each is written as its element part (element_symbol: "Ru" for "Ru_p").
 void writexyz(int unit, int nat, const std::string& txyzloc, platform::ArrayView<const std::string> sloc,
               platform::ArrayView<const double> xloc, platform::ArrayView<const double> yloc,
               platform::ArrayView<const double> zloc);
