@@ -54,6 +54,45 @@ constexpr const char* basis_library =
     "Fe 0\nS 1 1.00\n 1.5 1.0\n****\nLi 0\nSP 1 1.00\n 0.7 1.0 1.0\n****\n"
     "O 0\nS 1 1.00\n 5.0 1.0\nD 1 1.00\n 0.8 1.0\n****\nPt 0\nS 1 1.00\n 1.2 1.0\n****\n";
 
+// A structure as read_poscargen reads it from "POSCAR", and the texts of its two POSCAR writers.
+struct Structure {
+  double scale = 0;
+  Array<double> a1{"a1", 3}, a2{"a2", 3}, a3{"a3", 3};
+  std::string title = std::string(80, ' ');
+  int nat = 0, seldyn = 0, direct = 0, nsp = 0;
+  Array<std::string> symbat{"symbat"}, optseldyn{"optseldyn"};
+  Array<double> x{"x"}, y{"y"}, z{"z"};
+  Array<int> nsymbdif{"nsymbdif", 4};
+  Array<std::string> symbdif{"symbdif", 4};
+  Array<int> ind{"ind"};
+  std::string report;  // what the reader printed
+
+  Structure() {
+    symbdif.fill("    ");
+    platform::ConsoleCapture cap;
+    platform::open_unit(in_unit, "POSCAR", FileStatus::old);
+    read_poscargen(6, in_unit, scale, a1, a2, a3, title, nat, symbat, x, y, z, seldyn, optseldyn, direct, nsp,
+                   nsymbdif, symbdif);
+    platform::close_unit(in_unit);
+    report = cap.text();
+    ind.allocate(nat);
+    for (int i = 1; i <= nat; ++i) ind(i) = i;
+  }
+  std::string poscargen(const test_support::ScratchDir& dir) const {
+    platform::open_unit(out_unit, "POSCAR.gen", FileStatus::unknown);
+    write_poscargen(6, out_unit, scale, a1, a2, a3, title, nat, symbat, x, y, z, seldyn, optseldyn, direct, nsp,
+                    nsymbdif, symbdif);
+    platform::close_unit(out_unit);
+    return dir.read("POSCAR.gen");
+  }
+  std::string poscar_box(const test_support::ScratchDir& dir, double a) const {
+    platform::open_unit(out_unit, "POSCAR.box", FileStatus::unknown);
+    write_poscar(out_unit, 0, 1, a, a, a, 90.0, 90.0, 90.0, title, nat, symbat, x, y, z, ind, "Cartesian", 0);
+    platform::close_unit(out_unit);
+    return dir.read("POSCAR.box");
+  }
+};
+
 // Everything the routines that match or write symbols give for one structure.
 struct Results {
   std::vector<std::string> symbols;  // symbat as read
@@ -70,22 +109,11 @@ struct Results {
 Results run_routines(const test_support::ScratchDir& dir, const std::string& symbol, const std::string& metal) {
   Results r;
   dir.write("POSCAR", octahedron_poscar(symbol));
-  double scale = 0;
-  Array<double> a1("a1", 3), a2("a2", 3), a3("a3", 3);
-  std::string title(80, ' ');
-  int nat = 0, seldyn = 0, direct = 0, nsp = 0;
-  Array<std::string> symbat("symbat"), optseldyn("optseldyn");
-  Array<double> x("x"), y("y"), z("z");
-  Array<int> nsymbdif("nsymbdif", 4);
-  Array<std::string> symbdif("symbdif", 4);
-  symbdif.fill("    ");
-  {
-    platform::ConsoleCapture quiet;
-    platform::open_unit(in_unit, "POSCAR", FileStatus::old);
-    read_poscargen(6, in_unit, scale, a1, a2, a3, title, nat, symbat, x, y, z, seldyn, optseldyn, direct, nsp,
-                   nsymbdif, symbdif);
-    platform::close_unit(in_unit);
-  }
+  const Structure st;
+  const int nat = st.nat;
+  const auto& symbat = st.symbat;
+  const std::string& title = st.title;
+  const auto &x = st.x, &y = st.y, &z = st.z;
   r.symbols.assign(symbat.begin(), symbat.end());
 
   Array<int> numat("numat", nat);
@@ -136,20 +164,11 @@ Results run_routines(const test_support::ScratchDir& dir, const std::string& sym
   writexyz(out_unit, nat, title, symbat, x, y, z);
   platform::close_unit(out_unit);
   r.xyz = dir.read("x.xyz");
-  platform::open_unit(out_unit, "POSCAR.gen", FileStatus::unknown);
-  write_poscargen(6, out_unit, scale, a1, a2, a3, title, nat, symbat, x, y, z, seldyn, optseldyn, direct, nsp,
-                  nsymbdif, symbdif);
-  platform::close_unit(out_unit);
-  r.poscargen = dir.read("POSCAR.gen");
-  Array<int> ind("ind", nat);
-  for (int i = 1; i <= nat; ++i) ind(i) = i;
-  platform::open_unit(out_unit, "POSCAR.box", FileStatus::unknown);
-  write_poscar(out_unit, 0, 1, 20.0, 20.0, 20.0, 90.0, 90.0, 90.0, title, nat, symbat, x, y, z, ind, "Cartesian", 0);
-  platform::close_unit(out_unit);
-  r.poscar = dir.read("POSCAR.box");
+  r.poscargen = st.poscargen(dir);
+  r.poscar = st.poscar_box(dir, 20.0);
 
   // The pair labels of the distances of the first 4 atoms, and the atom labels of the typing.
-  histogram_rij(symbat, x, y, z, 0, ind, ind, 4);
+  histogram_rij(symbat, x, y, z, 0, st.ind, st.ind, 4);
   r.distances = dir.read("Distances.dat");
   Array<int, 2> tbonds("tbonds", 1, 3);
   Array<std::string> ctype("ctype");
@@ -217,36 +236,10 @@ TEST(PotentialNames, SpeciesStayAsReadAndAreWrittenAsTheirElements) {
   scratch.dir.write("POSCAR",
                     "water\n1.0\n9 0 0\n0 9 0\n0 0 9\n O_s/1a2b O H_h\n 1 1 2\nCartesian\n"
                     "0 0 0\n3 0 0\n0.9 0 0\n0 0.9 0\n");
-  double scale = 0;
-  Array<double> a1("a1", 3), a2("a2", 3), a3("a3", 3);
-  std::string title(80, ' ');
-  int nat = 0, seldyn = 0, direct = 0, nsp = 0;
-  Array<std::string> symbat("symbat"), optseldyn("optseldyn");
-  Array<double> x("x"), y("y"), z("z");
-  Array<int> nsymbdif("nsymbdif", 4);
-  Array<std::string> symbdif("symbdif", 4);
-  symbdif.fill("    ");
-  std::string report;
-  {
-    platform::ConsoleCapture cap;
-    platform::open_unit(in_unit, "POSCAR", FileStatus::old);
-    read_poscargen(6, in_unit, scale, a1, a2, a3, title, nat, symbat, x, y, z, seldyn, optseldyn, direct, nsp,
-                   nsymbdif, symbdif);
-    platform::close_unit(in_unit);
-    report = cap.text();
-  }
-  EXPECT_EQ(report.substr(0, report.find('\n')), "Read symbols:  O_s  O    H_h ");
-  ASSERT_EQ(nsp, 3);
-  Array<int> ind("ind", nat);
-  for (int i = 1; i <= nat; ++i) ind(i) = i;
-  platform::open_unit(out_unit, "POSCAR.gen", FileStatus::unknown);
-  write_poscargen(6, out_unit, scale, a1, a2, a3, title, nat, symbat, x, y, z, seldyn, optseldyn, direct, nsp,
-                  nsymbdif, symbdif);
-  platform::close_unit(out_unit);
-  platform::open_unit(out_unit, "POSCAR.box", FileStatus::unknown);
-  write_poscar(out_unit, 0, 1, 9.0, 9.0, 9.0, 90.0, 90.0, 90.0, title, nat, symbat, x, y, z, ind, "Cartesian", 0);
-  platform::close_unit(out_unit);
-  std::istringstream gen(scratch.dir.read("POSCAR.gen")), box(scratch.dir.read("POSCAR.box"));
+  const Structure st;
+  EXPECT_EQ(st.report.substr(0, st.report.find('\n')), "Read symbols:  O_s  O    H_h ");
+  ASSERT_EQ(st.nsp, 3);
+  std::istringstream gen(st.poscargen(scratch.dir)), box(st.poscar_box(scratch.dir, 9.0));
   std::vector<std::string> gen_lines, box_lines;
   for (std::string line; std::getline(gen, line);) gen_lines.push_back(line);
   for (std::string line; std::getline(box, line);) box_lines.push_back(line);
