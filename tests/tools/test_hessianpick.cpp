@@ -185,22 +185,20 @@ TEST(Hessianpick, SelectiveLineInTheInputDoesNotChangeTheHeader) {
   EXPECT_EQ(with.read("CONTCARv"), without.read("CONTCARv"));
 }
 
-// The header is copied from the lines as read: a structure with Windows line ends, or with blank
-// lines before its mode line, gives the output of the plain file.
+// The header is copied from the lines as read: a structure with Windows line ends gives the output
+// of the plain file. (A blank line after the counts is the mode line: test_mode_line.cpp.)
 TEST(Hessianpick, HeaderCopiedFromTheLinesRead) {
-  ScratchDir plain, crlf, blanks;
+  ScratchDir plain, crlf;
   plain.write("CONTCAR", box(true, true));
   std::string windows;
   for (const char c : box(true, true)) windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
   crlf.write("CONTCAR", windows);
-  blanks.write("CONTCAR", replaced(box(true, true), "Selective dynamics\n", "\n  \nSelective dynamics\n\n"));
-  for (const ScratchDir* d : {&plain, &crlf, &blanks}) {
+  for (const ScratchDir* d : {&plain, &crlf}) {
     d->write("SELECTCAR", "1 0.5\r\n");
     EXPECT_EQ(hessianpick(*d).status, 0);
   }
   const std::string want = plain.read("CONTCARv");
   EXPECT_EQ(crlf.read("CONTCARv"), want);
-  EXPECT_EQ(blanks.read("CONTCARv"), want);
   EXPECT_EQ(want.find('\r'), std::string::npos);
 }
 

@@ -28,14 +28,6 @@ std::string_view keep_line(LineReader& in, PoscarHeader& header, std::string_vie
   return header.lines.back();
 }
 
-// The next line that is not blank; the blank lines before it are kept too.
-std::string_view keep_nonblank(LineReader& in, PoscarHeader& header, std::string_view expected) {
-  for (;;) {
-    const std::string_view record = keep_line(in, header, expected);
-    if (!toolbox_abc::is_blank(record)) return record;
-  }
-}
-
 void read_scale(LineReader& in, PoscarHeader& header) {
   const std::string_view record = keep_line(in, header, "the scale factor");
   std::string buffer;
@@ -171,17 +163,21 @@ void report_symbols(int msgunit, const PoscarHeader& header) {
   platform::write_fmt(msgunit, "(\"Read symbols: \",20(1x,a4))", shown.view());
 }
 
-// An optional selective line, then the coordinate mode, each the first word of its line.
+// As VASP reads them: the line after the counts is the selective line when its first word begins
+// with S or s, and the line after the counts, or after the selective line, is the mode line
+// whatever it holds. A mode word beginning with C, c, K or k is Cartesian, every other word
+// Direct, and so is a blank line.
 void read_mode(LineReader& in, PoscarHeader& header, int msgunit) {
-  std::string word = first_word(keep_nonblank(in, header, "the coordinate mode (Direct or Cartesian)"));
-  if (word[0] == 'S' || word[0] == 's') {
+  constexpr std::string_view expected = "the coordinate mode (Direct or Cartesian)";
+  std::string word = first_word(keep_line(in, header, expected));
+  if (word.starts_with('S') || word.starts_with('s')) {
     header.selective = true;
-    word = first_word(keep_nonblank(in, header, "the coordinate mode (Direct or Cartesian)"));
+    word = first_word(keep_line(in, header, expected));
   }
   platform::write_fmt(msgunit, "(\"Direct or Cartesian: \",a)", word);
-  // As VASP reads the mode: a word beginning with C, c, K or k is Cartesian, every other word Direct.
-  const char first = word[0];
-  header.direct = first != 'C' && first != 'c' && first != 'K' && first != 'k';
+  const bool cartesian =
+      word.starts_with('C') || word.starts_with('c') || word.starts_with('K') || word.starts_with('k');
+  header.direct = !cartesian;
   header.mode = word;
 }
 

@@ -22,7 +22,7 @@ struct PoscarHeader {
   int nat = 0;                       // their sum
   bool selective = false;            // a selective line stands before the mode line
   bool direct = false;               // fractional coordinates: the mode word begins with none of C c K k
-  std::string mode;                  // the mode word
+  std::string mode;                  // the mode word ("" for a blank mode line)
   std::vector<std::string> lines;    // the lines read, from the title to the mode line
   std::vector<std::string> where;    // how messages name each of those lines (file and line)
   int counts_line = 0;               // the line number of the last counts line
@@ -43,13 +43,15 @@ struct HeaderRoom {
 // numbers, blanks, tabs or commas between them) run from the symbols line over the lines that
 // begin with an element symbol ("Fe", "Fe2", "Fe_pv"); a blank symbols line gives no species and
 // passes over the counts line. Then one count per symbol, over as many
-// lines as they take (what follows the last is not read); blank lines before the selective or the
-// mode line are passed over. The coordinate mode is read as VASP reads it: a mode word beginning
-// with C, c, K or k means Cartesian coordinates, every other word ("Direct", "Fractional", "X")
-// fractional ones. The run stops, naming the file, the line and its text, at a value
-// that is not a finite number, a missing value, a symbols line that begins with a number (the
-// older layout without one), a number among the symbols, more species or atoms than `room`
-// allows, a negative count, counts whose sum passes the integer range, or the end of the file.
+// lines as they take (what follows the last is not read). The selective line and the mode line
+// are read as VASP reads them: the line after the counts is the selective line when its first word
+// begins with S or s, and the next line (after the counts, or after the selective line) is the mode
+// line, whatever it holds. A mode word beginning with C, c, K or k means Cartesian coordinates,
+// every other word ("Direct", "Fractional", "X") and a blank line fractional ones. The run stops,
+// naming the file, the line and its text, at a value that is not a finite number, a missing value,
+// a symbols line that begins with a number (the older layout without one), a number among the
+// symbols, more species or atoms than `room` allows, a negative count, counts whose sum passes the
+// integer range, or the end of the file.
 PoscarHeader read_poscar_header(toolbox_abc::LineReader& in, int msgunit, const HeaderRoom& room);
 
 // Stops the run on a fault found in the header once it was read, as the line reader names a
