@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/array.hpp"
 #include "platform/io.hpp"
@@ -264,43 +265,127 @@ TEST(ReadBasisset, TabsAndCarriageReturns) {
   EXPECT_DOUBLE_EQ(lib.bset(1).coefg(1, 2), 0.75);
 }
 
-// The end of a Gaussian-94 file of the Basis Set Exchange for a basis with effective core
-// potentials (def2-TZVP): after the last "****" of the sets, a blank line and the potentials, each
-// an element line and a line "RB-ECP 3 28" with its terms. The sets are read, the rest passed over.
-TEST(ReadBasisset, PotentialsAfterTheSetsEndThem) {
-  const std::string sets =
-      "H     0\n"
-      "S    1   1.00\n"
-      "      0.3401872400D+02       0.6025190000D-02\n"
-      "****\n"
-      "Rb     0\n"
-      "S    2   1.00\n"
-      "      0.1000000000D+01       0.5000000000D+00\n"
-      "      0.2000000000D+00       0.5000000000D+00\n"
-      "****\n"
-      "\n";
-  const std::string potentials =
-      "RB     0\n"
-      "RB-ECP     3     28\n"
-      "f-ul potential\n"
-      "  1\n"
-      "2      1.0000000              0.0000000\n"
-      "s-ul potential\n"
-      "  2\n"
-      "2      6.0000000             88.0000000\n"
-      "2      3.0000000             -9.0000000\n";
-  for (const std::string& tail : {potentials, potentials.substr(potentials.find("RB-ECP"))}) {
-    SCOPED_TRACE(tail);
+// Blocks of effective core potentials as Gaussian writes them, each an element line, a line "RB-ECP
+// L NCORE" and L + 1 components of a title, a count and that many terms.
+const std::string rubidium_potentials =
+    "RB     0\n"
+    "RB-ECP     2     28\n"
+    "d-ul potential\n"
+    "  1\n"
+    "2      1.0000000              0.0000000\n"
+    "s-d potential\n"
+    "  2\n"
+    "2      6.0000000             88.0000000\n"
+    "2      3.0000000             -9.0000000\n"
+    "p-d potential\n"
+    "  0\n";
+const std::string iodine_potentials =
+    "I     0\n"
+    "I-ECP     0     46\n"
+    "s-ul potential\n"
+    "  1\n"
+    "1      2.0000000D+00          1.5000000D+01\n";
+const std::string hydrogen_set = "H     0\nS    1   1.00\n      0.3401872400D+02       0.6025190000D-02\n****\n";
+const std::string carbon_set =
+    "C     0\nS    2   1.00\n      0.1000000000D+01       0.5000000000D+00\n"
+    "      0.2000000000D+00       0.5000000000D+00\n****\n";
+
+// A block of potentials is passed over by its own counts, and the sets after it are read: at the
+// end of the file as the Basis Set Exchange writes them, between sets as files joined by hand
+// hold them, with or without its element line, a "****" record or blank lines after it.
+TEST(ReadBasisset, SetsAfterABlockOfPotentialsAreRead) {
+  const std::string without_element_line = rubidium_potentials.substr(rubidium_potentials.find("RB-ECP"));
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> symbols;
+  } cases[] = {
+      {"after the sets",
+       hydrogen_set + carbon_set + "\n" + rubidium_potentials + iodine_potentials,
+       {"H   ", "C   "}},
+      {"between two sets", hydrogen_set + rubidium_potentials + carbon_set, {"H   ", "C   "}},
+      {"first in the file", rubidium_potentials + hydrogen_set + carbon_set, {"H   ", "C   "}},
+      {"without its element line", hydrogen_set + without_element_line + carbon_set, {"H   ", "C   "}},
+      {"closed by ****, blank lines and a comment",
+       hydrogen_set + rubidium_potentials + "****\n\n! carbon\n" + carbon_set,
+       {"H   ", "C   "}},
+      {"two blocks between sets",
+       hydrogen_set + iodine_potentials + rubidium_potentials + carbon_set + hydrogen_set,
+       {"H   ", "C   ", "H   "}},
+  };
+  for (const auto& c : cases) {
+    for (const bool crlf : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (crlf ? ", CR LF" : ""));
+      std::string text;
+      for (const char ch : c.text) text += ch == '\n' && crlf ? std::string("\r\n") : std::string(1, ch);
+      InScratch scratch;
+      Library lib;
+      read_library(scratch, text, lib);
+      ASSERT_EQ(lib.nbs, static_cast<int>(c.symbols.size()));
+      for (int b = 1; b <= lib.nbs; ++b) EXPECT_EQ(lib.bset(b).symbg, c.symbols[static_cast<std::size_t>(b - 1)]);
+      Array<std::string> symb("symb", 2);
+      symb(1) = "C   ";
+      symb(2) = "H   ";
+      Array<int> pbs("pbs", 2);
+      int nbftot = 0;
+      pointerbasisset(lib.bset, lib.nbs, symb, 2, pbs, nbftot);
+      EXPECT_EQ(pbs(1), 2);
+      EXPECT_EQ(lib.bset(2).nprimg, 2);
+      EXPECT_DOUBLE_EQ(lib.bset(2).exg(2), 0.2);
+      EXPECT_EQ(nbftot, 2);
+    }
+  }
+}
+
+// A block of potentials that its counts do not describe stops the run naming the file, the line
+// and its text.
+TEST(ReadBasisset, MalformedBlockOfPotentialsStops) {
+  const auto changed = [](const std::string& from, const std::string& to) {
+    std::string text = hydrogen_set + rubidium_potentials + carbon_set;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::pair<std::string, const char*> cases[] = {
+      {changed("RB-ECP     2     28", "RB-ECP     two  28"),
+       "line 6: expected the highest angular momentum of the potentials RB-ECP (an integer), found 'two' in: "
+       "'RB-ECP     two  28'"},
+      {changed("RB-ECP     2     28", "RB-ECP     -1    28"),
+       "line 6: a negative highest angular momentum of the potentials RB-ECP: 'RB-ECP     -1    28'"},
+      {changed("RB-ECP     2     28", "RB-ECP     2"),
+       "line 6: expected the number of core electrons of the potentials RB-ECP (an integer), found '' in: "
+       "'RB-ECP     2'"},
+      {changed("RB-ECP     2     28", "RB-ECP 2 -28"),
+       "line 6: a negative number of core electrons of the potentials RB-ECP: 'RB-ECP 2 -28'"},
+      {changed("  2\n2      6.0", "  two\n2      6.0"),
+       "line 11: expected the number of terms of component 2 of 3 of the potentials RB-ECP (an integer), found "
+       "'two' in: '  two'"},
+      {changed("  2\n2      6.0", "  -2\n2      6.0"),
+       "line 11: a negative number of terms of component 2 of 3 of the potentials RB-ECP: '  -2'"},
+      {changed("2      3.0000000             -9.0000000", "2      3.0000000"),
+       "line 13: expected the coefficient of term 2 of 2 of component 2 of 3 of the potentials RB-ECP (a number), "
+       "found '' in: '2      3.0000000'"},
+      {changed("2      6.0000000", "2.5    6.0000000"),
+       "line 12: expected the power of r of term 1 of 2 of component 2 of 3 of the potentials RB-ECP (an integer), "
+       "found '2.5' in: '2.5    6.0000000             88.0000000'"},
+      {changed("2      6.0000000", "2      nan"),
+       "line 12: expected the exponent of term 1 of 2 of component 2 of 3 of the potentials RB-ECP (a number)"},
+      // One component fewer than its count says: the next set's element line is taken for the
+      // title of the third, and its shell line for the count of terms.
+      {changed("RB-ECP     2     28", "RB-ECP     3     28"),
+       "line 17: expected the number of terms of component 4 of 4 of the potentials RB-ECP (an integer), found "
+       "'S' in: 'S    2   1.00'"},
+      {hydrogen_set + rubidium_potentials.substr(0, rubidium_potentials.find("p-d")),
+       "file 'library.gbs' ends after line 13: expected the title line of component 3 of 3 of the potentials "
+       "RB-ECP"},
+      {hydrogen_set + rubidium_potentials.substr(0, rubidium_potentials.find("2      3.0")),
+       "ends after line 12: expected term 2 of 2 of component 2 of 3 of the potentials RB-ECP (power of r, "
+       "exponent and coefficient)"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
     InScratch scratch;
     Library lib;
-    read_library(scratch, sets + tail, lib);
-    ASSERT_EQ(lib.nbs, 2);
-    EXPECT_EQ(lib.bset(1).symbg, "H   ");
-    EXPECT_EQ(lib.bset(2).symbg, "RB  ");
-    EXPECT_EQ(lib.bset(2).nshellg, 1);
-    EXPECT_EQ(lib.bset(2).nprimg, 2);
-    EXPECT_DOUBLE_EQ(lib.bset(2).exg(2), 0.2);
-    EXPECT_EQ(lib.bset(3).symbg, "    ");
+    EXPECT_STOP(read_library(scratch, text, lib), 2, message);
   }
 }
 

@@ -59,6 +59,36 @@ bool opens_potentials(std::string_view word) {
   return word.size() > 4 && toolbox_abc::upcase(word.substr(word.size() - 4)) == "-ECP";
 }
 
+// Passes over a block of effective core potentials as Gaussian reads one, from its name line: a
+// name, the highest angular momentum L of its components and the number of core electrons
+// ("RB-ECP 2 28"), then L + 1 components, each a title line ("d-ul potential"), a line holding
+// the number of its terms, and that many lines of three numbers: the power of r (an integer), the
+// exponent and the coefficient.
+void pass_over_potentials(LineReader& in, LibraryLine& line) {
+  const std::string name(line.word(1));
+  const int highest =
+      in.int_field(line.word(2), "the highest angular momentum of the potentials " + name, line.text);
+  if (highest < 0) in.fail("a negative highest angular momentum of the potentials " + name, line.text);
+  const int core = in.int_field(line.word(3), "the number of core electrons of the potentials " + name, line.text);
+  if (core < 0) in.fail("a negative number of core electrons of the potentials " + name, line.text);
+  const std::string components = std::to_string(static_cast<long long>(highest) + 1);
+  for (int c = 0; c <= highest; ++c) {
+    const std::string component =
+        "component " + std::to_string(c + 1) + " of " + components + " of the potentials " + name;
+    in.need("the title line of " + component);
+    line.take(in.need("the number of terms of " + component));
+    const int terms = in.int_field(line.word(1), "the number of terms of " + component, line.text);
+    if (terms < 0) in.fail("a negative number of terms of " + component, line.text);
+    for (int t = 1; t <= terms; ++t) {
+      const std::string term = "term " + std::to_string(t) + " of " + std::to_string(terms) + " of " + component;
+      line.take(in.need(term + " (power of r, exponent and coefficient)"));
+      in.int_field(line.word(1), "the power of r of " + term, line.text);
+      in.real_field(line.word(2), "the exponent of " + term, line.text);
+      in.real_field(line.word(3), "the coefficient of " + term, line.text);
+    }
+  }
+}
+
 // An integer word of the element line; a missing word is 0.
 int element_integer(const LineReader& in, const LibraryLine& line, std::size_t k) {
   if (line.word(k).empty()) return 0;
@@ -157,7 +187,10 @@ void read_basisset(ArrayView<Basisset> bset_in, int& nbs, int unit, bool verbose
   while (in.next(record)) {
     line.take(record);
     if (line.separator() || line.between_sets()) continue;
-    if (opens_potentials(line.word(1))) break;
+    if (opens_potentials(line.word(1))) {
+      pass_over_potentials(in, line);
+      continue;
+    }
     // A leading minus before the symbol ("-H 0", as Gaussian allows) is not part of it.
     std::string_view symbol = line.word(1);
     if (symbol.size() > 1 && symbol.front() == '-') symbol.remove_prefix(1);
@@ -165,12 +198,14 @@ void read_basisset(ArrayView<Basisset> bset_in, int& nbs, int unit, bool verbose
         platform::fixed(toolbox_abc::upcase(symbol.substr(0, std::min<std::size_t>(symbol.size(), 4))), 4);
     const int word2 = element_integer(in, line, 2);
     const int word3 = element_integer(in, line, 3);
-    // The element line of a block of potentials ("RB 0", then "RB-ECP 3 28") ends the sets too.
+    // The element line of a block of potentials ("RB 0", then "RB-ECP 3 28").
     std::string_view next;
     if (in.next(next)) {
-      LibraryLine after;
-      after.take(next);
-      if (opens_potentials(after.word(1))) break;
+      line.take(next);
+      if (opens_potentials(line.word(1))) {
+        pass_over_potentials(in, line);
+        continue;
+      }
       in.back();
     }
     ++nbs;
@@ -179,9 +214,6 @@ void read_basisset(ArrayView<Basisset> bset_in, int& nbs, int unit, bool verbose
     set.iword2g = word2;
     set.iword3g = word3;
     read_shells(in, set, line);
-  }
-  // The potentials and whatever follows them are passed over.
-  while (in.next(record)) {
   }
   if (verbose) list_sets(bset, nbs);
 }

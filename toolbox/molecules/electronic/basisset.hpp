@@ -5,10 +5,13 @@
 // or tabs in the first 80 columns of a record. Between the sets (before the first element line
 // and after each "****" record) blank records and comments beginning with "!" are passed over, as
 // in the Gaussian-94 files of the Basis Set Exchange. A leading minus before the element symbol
-// ("-H 0", as Gaussian allows) is dropped. The block of effective core potentials that the
-// Exchange writes after the sets (an element line followed by "RB-ECP 3 28", or a line beginning
-// with such a word) ends the sets: it and the rest of the file are passed over. A set holds at
-// most max_basis_shells (20) shells and max_basis_primitives (140) primitives in all.
+// ("-H 0", as Gaussian allows) is dropped. A block of effective core potentials (an element line
+// and a line "RB-ECP 3 28", or that line alone: a name ending in "-ECP", the highest angular
+// momentum L and the number of core electrons), which the Exchange writes after the sets and files
+// joined by hand hold between them, is passed over by its own counts: L + 1 components, each a
+// title line, a line holding its number of terms N and N lines of a power of r (an integer), an
+// exponent and a coefficient; the sets after it are read. A set holds at most max_basis_shells
+// (20) shells and max_basis_primitives (140) primitives in all.
 //
 //   ! a comment
 //   ****
@@ -50,8 +53,10 @@ void initbs(platform::ArrayView<Basisset> bset, int& nbs);
 // rewound nor closed) into bset(1..nbs). `verbose` lists the sets read on standard output. A word
 // that is not the number its place needs, a shell kind other than S, P, D, F, G or SP, a negative
 // number of primitives, a set of more shells or primitives than a Basisset holds (named with its
-// element and the limit), or a set not closed by a **** record stops the run (status 2) naming
-// the file, the line (counted from where the unit stood) and its text.
+// element and the limit), a set not closed by a **** record, or a block of potentials that its
+// counts do not describe (a count that is not an integer of 0 or more, a term without its three
+// numbers, the end of the file within it) stops the run (status 2) naming the file, the line
+// (counted from where the unit stood) and its text.
 void read_basisset(platform::ArrayView<Basisset> bset, int& nbs, int unit, bool verbose);
 
 // pbs(i) = the first set of bset(1..nbs) whose symbol equals the element part of symb(i) (texts of
