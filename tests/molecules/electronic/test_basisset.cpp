@@ -253,6 +253,74 @@ TEST(ReadBasisset, ExponentFormNumbers) {
   EXPECT_DOUBLE_EQ(h.coefg(4, 2), -1.25);
 }
 
+// The scale factor of a shell line scales its exponents by its square, as Gaussian does; a factor
+// of 1 (in any form), of 0 (which Gaussian takes as 1) or none leaves them as written, to the bit.
+TEST(ReadBasisset, ScaleFactorOfAShellScalesItsExponents) {
+  const double exponent = 3.42525091, other = 0.62391373;
+  const struct {
+    const char* factor;
+    double square;  // 0: the exponents as written
+  } cases[] = {
+      {"", 0},
+      {"1.00", 0},
+      {"1.0", 0},
+      {"1", 0},
+      {"1.00D+00", 0},
+      {"0", 0},
+      {"0.0", 0},
+      {"0.00D+00", 0},
+      {"-0.0", 0},
+      {"1.24", 1.24 * 1.24},
+      {"2", 4},
+      {"0.5D0", 0.25},
+      {"1.24E+00", 1.24 * 1.24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.factor);
+    InScratch scratch;
+    Library lib;
+    read_library(scratch,
+                 std::string("H 0\nS 2 ") + c.factor + "\n 3.42525091 0.15432897\n 0.62391373 0.53532814\n" +
+                     "SP 1 " + c.factor + "\n 3.42525091 0.1 0.2\nP 1 1.00\n 3.42525091 1.0\n****\n",
+                 lib);
+    const Basisset& h = lib.bset(1);
+    const double scale = c.square == 0 ? 1.0 : c.square;
+    EXPECT_EQ(h.exg(1), c.square == 0 ? exponent : exponent * scale);
+    EXPECT_EQ(h.exg(2), c.square == 0 ? other : other * scale);
+    EXPECT_EQ(h.exg(3), c.square == 0 ? exponent : exponent * scale);
+    EXPECT_EQ(h.exg(4), exponent) << "the next shell's own factor, 1.00";
+    EXPECT_EQ(h.coefg(1, 1), 0.15432897) << "coefficients are not scaled";
+    EXPECT_EQ(h.coefg(3, 2), 0.2);
+  }
+  InScratch scratch;
+  Library lib;
+  read_library(scratch, "H 0\nS 1 1.24\n 3.42525091 0.15432897\n****\n", lib);
+  EXPECT_EQ(lib.bset(1).exg(1), 5.266665799216);
+}
+
+// A scale factor that is not a number, a negative one, or one that takes an exponent out of the
+// range of a double stops the run naming the line.
+TEST(ReadBasisset, ScaleFactorFailures) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"H 0\nS 1 scale\n 1.0 1.0\n****\n",
+       "line 2: expected the scale factor of the shell (a number), found 'scale' in: 'S 1 scale'"},
+      {"H 0\nS 1 -1.24\n 1.0 1.0\n****\n", "line 2: a negative scale factor: 'S 1 -1.24'"},
+      {"H 0\nS 1 1e200\n 1.0 1.0\n****\n",
+       "line 3: the exponent scaled by the square of the shell's scale factor lies beyond the range of a double: "
+       "' 1.0 1.0'"},
+      {"H 0\nS 2 1e-200\n 0.0 1.0\n 1.0 1.0\n****\n",
+       "line 4: the exponent scaled by the square of the shell's scale factor lies beyond the range of a double: "
+       "' 1.0 1.0'"},
+      {"H 0\nS 1 2\n 1e308 1.0\n****\n", "line 3: the exponent scaled by the square of the shell's scale factor"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    InScratch scratch;
+    Library lib;
+    EXPECT_STOP(read_library(scratch, text, lib), 2, message);
+  }
+}
+
 // Tabs and Windows line ends separate words like blanks.
 TEST(ReadBasisset, TabsAndCarriageReturns) {
   InScratch scratch;

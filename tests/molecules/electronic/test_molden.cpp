@@ -279,6 +279,25 @@ Pt12 100000   78    7399.260000      -0.500000     100.000000
   }
 }
 
+// A library's shell scale factor reaches the [GTO] section as scaled exponents (by its square, as
+// Gaussian applies it) under the factor 1.00.
+TEST(WmoldenformatGen, ScaledExponentsOfALibrary) {
+  constexpr int library_unit = 48;
+  InScratch scratch;
+  Water w;
+  scratch.dir.write("library.gbs",
+                    "O 0\nS 1 1.24\n 3.42525091 0.15432897\n****\nH 0\nS 1 1.00\n 3.42525091 0.15432897\n****\n");
+  platform::open_unit(library_unit, "library.gbs", platform::FileStatus::old);
+  int nbs = 0;
+  read_basisset(w.bset, nbs, library_unit, false);
+  platform::close_unit(library_unit);
+  const std::string gto = write_sections(scratch, w, {3});
+  EXPECT_NE(gto.find("           1   0\ns    1  1.00\n 0.5266665799D+01   0.1543289700D+00\n"), std::string::npos)
+      << gto;
+  EXPECT_NE(gto.find("           2   0\ns    1  1.00\n 0.3425250910D+01   0.1543289700D+00\n"), std::string::npos)
+      << gto;
+}
+
 TEST(WmoldenformatGen, WholeFile) {
   InScratch scratch;
   Water w;

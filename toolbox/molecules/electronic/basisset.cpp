@@ -1,6 +1,7 @@
 #include "toolbox/molecules/electronic/basisset.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -96,6 +97,15 @@ int element_integer(const LineReader& in, const LibraryLine& line, std::size_t k
                       line.text);
 }
 
+// The square of the scale factor of a shell line, by which Gaussian scales the shell's exponents:
+// 1 for a factor of 1, of 0 (which Gaussian takes as 1) or none.
+double scale_square(const LineReader& in, const LibraryLine& line) {
+  if (line.word(3).empty()) return 1.0;
+  const double factor = in.real_field(line.word(3), "the scale factor of the shell", line.text);
+  if (factor < 0.0) in.fail("a negative scale factor", line.text);
+  return factor == 0.0 ? 1.0 : factor * factor;
+}
+
 // The shells of one set, up to the "****" record that closes it (left to be read again).
 void read_shells(LineReader& in, Basisset& set, LibraryLine& line) {
   int s = 0, k = 0, nbf = 0;
@@ -109,6 +119,7 @@ void read_shells(LineReader& in, Basisset& set, LibraryLine& line) {
               line.text);
     const int primitives = in.int_field(line.word(2), "the number of primitives of the shell", line.text);
     if (primitives < 0) in.fail("negative number of primitives", line.text);
+    const double square = scale_square(in, line);
     const std::string element(platform::trim(set.symbg));
     if (s > max_basis_shells)
       in.fail("element " + element + " has more than the " + std::to_string(max_basis_shells) +
@@ -129,7 +140,11 @@ void read_shells(LineReader& in, Basisset& set, LibraryLine& line) {
         in.fail("the shell gives " + std::to_string(primitives) + " primitives, but the set closes after " +
                     std::to_string(q - 1),
                 line.text);
-      set.exg(k) = in.real_field(line.word(1), "the exponent", line.text);
+      const double exponent = in.real_field(line.word(1), "the exponent", line.text);
+      set.exg(k) = square == 1.0 ? exponent : exponent * square;
+      if (!std::isfinite(set.exg(k)) || (set.exg(k) == 0.0) != (exponent == 0.0))
+        in.fail("the exponent scaled by the square of the shell's scale factor lies beyond the range of a double",
+                line.text);
       if (code >= 1 && code <= 5) {
         set.coefg(k, code) = in.real_field(line.word(2), "the contraction coefficient", line.text);
       } else {

@@ -1,8 +1,10 @@
 // Gaussian basis sets, one record per element, read from a library file of "****"-separated
 // blocks: an element line (symbol and two integers), then shell lines (kind and number of
 // primitives), each followed by its primitive lines (exponent and coefficient; exponent, s and p
-// coefficients for an sp shell). Numbers may have E or D exponents; words are separated by blanks
-// or tabs in the first 80 columns of a record. Between the sets (before the first element line
+// coefficients for an sp shell). A shell line's third word is its scale factor: as Gaussian does,
+// the shell's exponents are kept multiplied by its square; a factor of 1, of 0 (which Gaussian
+// takes as 1) or none leaves them as written. Numbers may have E or D exponents; words are
+// separated by blanks or tabs in the first 80 columns of a record. Between the sets (before the first element line
 // and after each "****" record) blank records and comments beginning with "!" are passed over, as
 // in the Gaussian-94 files of the Basis Set Exchange. A leading minus before the element symbol
 // ("-H 0", as Gaussian allows) is dropped. A block of effective core potentials (an element line
@@ -52,8 +54,9 @@ void initbs(platform::ArrayView<Basisset> bset, int& nbs);
 // Reads the sets of the library open on `unit` from its current position to its end (neither
 // rewound nor closed) into bset(1..nbs). `verbose` lists the sets read on standard output. A word
 // that is not the number its place needs, a shell kind other than S, P, D, F, G or SP, a negative
-// number of primitives, a set of more shells or primitives than a Basisset holds (named with its
-// element and the limit), a set not closed by a **** record, or a block of potentials that its
+// number of primitives, a negative scale factor or one that takes an exponent beyond the range of
+// a double, a set of more shells or primitives than a Basisset holds (named with its element and
+// the limit), a set not closed by a **** record, or a block of potentials that its
 // counts do not describe (a count that is not an integer of 0 or more, a term without its three
 // numbers, the end of the file within it) stops the run (status 2) naming the file, the line
 // (counted from where the unit stood) and its text.
