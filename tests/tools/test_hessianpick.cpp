@@ -626,8 +626,8 @@ TEST(Hessianpick, ValuesWhoseDistancesOverflowStopNamingTheLine) {
 }
 
 // The extremes on the near side of that range: vectors written at 1e250 with a scale of 1e-249,
-// a cell 1e-29 Angstrom thin, and radii up to 1e300 (which reach every atom, as the cell's size
-// does).
+// a cell 1e-29 Angstrom thin, two vectors shorter than 2^-100 Angstrom beside a longer one, and
+// radii up to 1e300 (which reach every atom, as the cell's size does).
 TEST(Hessianpick, ExtremeValuesWithinTheRange) {
   const struct {
     std::string structure;
@@ -638,6 +638,9 @@ TEST(Hessianpick, ExtremeValuesWithinTheRange) {
        "1 1.0\n",
        {"T T T", "F F F", "T T T"}},
       {"t\n1.0\n10 0 0\n0 10 0\n0 0 1e-29\nH\n2\nCartesian\n1 1 0\n1.5 1 0\n", "1 0.4\n", {"T T T", "F F F"}},
+      {"t\n1e-31\n1 0 0\n0 1 0\n0 0 10\nH\n3\nCartesian\n0.1 0.1 0.1\n0.2 0.1 0.1\n0.6 0.6 0.6\n",
+       "1 1.1e-32\n",
+       {"T T T", "T T T", "F F F"}},
       {"t\n1.0\n10 0 0\n0 10 0\n0 0 10\nH\n3\nDirect\n0.1 0.1 0.1\n0.6 0.6 0.6\n0.3 0.8 0.5\n",
        "1 1e300\n",
        {"T T T", "T T T", "T T T"}},
