@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,14 +75,23 @@ void require_file(const std::string& name) {
 }
 
 // The output is written under a temporary name beside its final one and moved there at the end,
-// so that a failed run neither leaves a partial file nor destroys an earlier output.
+// so that a failed run neither leaves a partial file nor destroys an earlier output. A folder that
+// takes no new file (read-only, or the descriptors' folder of a pipe given as <(...)) stops the run
+// saying so.
 std::string temporary_name_for(const std::string& outfile) {
   std::vector<char> pattern(outfile.begin(), outfile.end());
   const char suffix[] = ".tmpXXXXXX";
   pattern.insert(pattern.end(), suffix, suffix + sizeof suffix);
   const int fd = mkstemp(pattern.data());
-  if (fd < 0)
-    platform::runtime_stop("Cannot create a temporary file beside '" + outfile + "': " + std::strerror(errno));
+  if (fd < 0) {
+    const std::string reason = std::strerror(errno);
+    const std::filesystem::path folder = std::filesystem::path(outfile).parent_path();
+    platform::runtime_stop("Cannot write the output '" + outfile +
+                           "': the output is written beside the structure file, and its folder '" +
+                           (folder.empty() ? std::string(".") : folder.string()) + "' takes no new file (" + reason +
+                           "); a pipe such as <(cat CONTCAR) has such a folder: give the structure file as a file, "
+                           "or as a named pipe, in a folder that can be written");
+  }
   // mkstemp makes the file private; give it the permissions an ordinary new file would have.
   const mode_t mask = umask(0);
   umask(mask);
