@@ -70,6 +70,20 @@ Points scaled(Points points, double s) {
   return points;
 }
 
+// Atom 1 at the origin, atom 2 at distance d from it and 22 atoms spread over the sphere of radius
+// ratio d about it: near ratio 1.436 the passes of atom 1's mean bond length come close to a
+// fixed point slowly, and at lengths of 1e11 and more their rounding makes them cycle.
+Points shell_about_a_pair(double d, double ratio) {
+  Points points{{0, 0, 0}, {d, 0, 0}};
+  for (int m = 0; m < 22; ++m) {
+    const double theta = std::acos(1 - 2 * (m + 0.5) / 22.0), phi = m * 2.399963229728653;
+    const double r = d * ratio;
+    points.push_back(
+        {-r * std::sin(theta) * std::cos(phi), r * std::sin(theta) * std::sin(phi), r * std::cos(theta)});
+  }
+  return points;
+}
+
 // The sets of atoms of the differential tests, degenerate ones among them.
 struct Case {
   std::string name;
@@ -261,6 +275,8 @@ TEST(NeighbourGrid, EffectiveCoordinationIsThatOfTheAllPairsSumToTheBit) {
   far.push_back({4e6, 0.0, 0.0});
   cases.push_back({"atom 4e6 away", far});
   cases.push_back({"pair 1.5e6 apart", {{0, 0, 0}, {1.5e6, 0, 0}, {1.5e6, 3.0, 0}}});
+  cases.push_back({"passes cycling at 3e11", shell_about_a_pair(3e11, 1.43584)});
+  cases.push_back({"passes cycling at 1.5e12", shell_about_a_pair(1.5e12, 1.42012)});
   // The stop of a computation, empty when it ran through.
   const auto stop_of = [](const auto& compute) {
     try {
@@ -296,6 +312,28 @@ TEST(NeighbourGrid, EffectiveCoordinationOfAnAtomBeyondTheReachOfTheStart) {
     EXPECT_EQ(got(1), 1.0) << d;
     EXPECT_EQ(got(2), 1.0) << d;
     EXPECT_TRUE(same_bits(got(1), plain(1)) && same_bits(got(2), plain(2))) << d;
+  }
+}
+
+// Passes that the rounding of their sums makes cycle between lengths some 20 units in the last
+// place apart, beyond the tolerance of 0.001 (at 3e11) or of 2^-50 of the length (at 1.5e12 and
+// 5e12), end where the cycle closes: the numbers are those of the same atoms at a scale of 3
+// Angstrom to within what the tolerance of 0.001 leaves there.
+TEST(NeighbourGrid, EffectiveCoordinationWhosePassesCycleWithinTheRounding) {
+  const struct {
+    double d, ratio;
+  } cases[] = {{3e11, 1.43584}, {3e11, 1.4365}, {1.5e12, 1.42012}, {5e12, 1.4276200000000001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.d) + " " + std::to_string(c.ratio));
+    const Coordinates far(shell_about_a_pair(c.d, c.ratio)), near(shell_about_a_pair(3.0, c.ratio));
+    Array<double> got("ecn", far.n()), plain("ecn", far.n()), reference("ecn", near.n());
+    detail::effective_coordination(far.n(), far.x, far.y, far.z, got);
+    detail::effective_coordination_plain(far.n(), far.x, far.y, far.z, plain);
+    detail::effective_coordination(near.n(), near.x, near.y, near.z, reference);
+    for (int i = 1; i <= far.n(); ++i) {
+      EXPECT_TRUE(same_bits(got(i), plain(i))) << i;
+      EXPECT_NEAR(got(i), reference(i), 0.005) << i;
+    }
   }
 }
 

@@ -24,11 +24,36 @@ constexpr double nearest_start = 1.0e6;
 double weight(double r, double l) { return std::exp(1.0 - std::pow(r / l, 6)); }
 
 // The passes of the mean bond length end when a pass moves it by 0.001 or less, or, for a length
-// beyond 1e12 (where 0.001 is within the rounding of the length), by 2^-50 of it or less. A mean
-// that has not settled in max_passes passes stops the run.
+// beyond 1e12 (where 0.001 is within the rounding of the length), by 2^-50 of it or less; or when
+// a pass gives back a length that an earlier pass gave. The mean of the exact sums never falls
+// when the length it starts from grows, so exact passes never come back to a length: when the
+// rounded ones do, they cycle within the rounding of the sums (two lengths 20 units in the last
+// place apart at 3e11, beyond 0.001), and no further pass can settle them; the length at which
+// the cycle closes is taken. A mean that has not settled in max_passes passes stops the run.
 constexpr int max_passes = 1000;
 
 bool settled(double next, double l) { return !(std::fabs(next - l) > std::max(0.001, 0x1p-50 * std::fabs(l))); }
+
+// The end of the passes of one mean. A cycle is found as Brent's method finds one: the length of
+// each pass whose number is a power of two is kept, and the cycle closes when a pass gives it back.
+class Passes {
+ public:
+  explicit Passes(double start) : kept_(start) {}
+  // Whether the pass that took `l` to `next` ends the passes.
+  bool end(double next, double l) {
+    if (settled(next, l) || next == kept_) return true;  // settled is true for a mean that is not a number
+    if (++since_ == span_) {
+      kept_ = next;
+      span_ *= 2;
+      since_ = 0;
+    }
+    return false;
+  }
+
+ private:
+  double kept_;
+  int span_ = 1, since_ = 0;
+};
 
 [[noreturn]] void unsettled_stop(int i) {
   platform::runtime_stop("ecn_nps: the mean bond length of atom " + std::to_string(i) + " has not settled in " +
@@ -194,12 +219,13 @@ void effective_coordination(int n, ArrayView<const double> x, ArrayView<const do
   for (int i = 1; i <= n; ++i) {
     // Mean bond length: the self-consistent weighted mean of the distances, from dmin up
     const auto mean_bond = [&](double l) {
+      Passes passes(l);
       for (int pass = 1; pass <= max_passes; ++pass) {
         near.cover(grid, x, y, z, i, ecn_weight_reach * l);
         double sum_rw = 0.0, sum_w = 0.0;
         near.pass(l, sum_rw, sum_w);
         const double next = sum_rw / sum_w;
-        if (settled(next, l)) return next;  // or not a number: no atom within reach
+        if (passes.end(next, l)) return next;  // or not a number: no atom within reach
         l = next;
       }
       unsettled_stop(i);
@@ -231,6 +257,7 @@ void effective_coordination_plain(int n, ArrayView<const double> x, ArrayView<co
       if (r < dmin) dmin = r;
     }
     const auto mean_bond = [&](double l) {
+      Passes passes(l);
       for (int pass = 1; pass <= max_passes; ++pass) {
         double sum_rw = 0.0, sum_w = 0.0;
         for (int j = 1; j <= n; ++j) {
@@ -241,7 +268,7 @@ void effective_coordination_plain(int n, ArrayView<const double> x, ArrayView<co
           sum_w += w;
         }
         const double next = sum_rw / sum_w;
-        if (settled(next, l)) return next;
+        if (passes.end(next, l)) return next;
         l = next;
       }
       unsettled_stop(i);

@@ -18,14 +18,19 @@ inline constexpr double ecn_weight_reach = 3.02;
 
 // ecn(1..n) for atoms 1..n, as ecn_nps writes them: for each atom the shortest distance dmin to
 // another (1e6 when there is none closer), the mean bond length (2 dmin when dmin <= 0.001, else
-// the self-consistent weighted mean of the distances from dmin up, passes repeated while they
-// move it by more than 0.001) and the sum of the weights. Pairs of weight 0 are left out, found
-// through a cell grid; a pair whose distance overflows (coordinates some 1e154 apart) has weight
-// 0 and is left out too (the double loop would add inf * 0, not a number). An atom with no other
-// within the weight's reach of 1e6 starts its mean again from its nearest atom, however far.
-// Two atoms at distance 0 stop the run naming them (their bond length would be 0 and every weight
-// 0/0); so do an atom whose distance to every other overflows, and a coordinate that is not
-// finite.
+// the self-consistent weighted mean of the distances from dmin up, passes repeated while they move
+// it by more than 0.001, or by more than 2^-50 of it beyond 1e12, until a pass gives back a length
+// an earlier pass gave, the length at which that cycle closes taken) and the sum of the weights.
+// The mean of exact sums cannot cycle (it never falls when the length it starts from grows): a
+// cycle comes from the rounding of the sums, some 20 units in the last place at 3e11 Angstrom,
+// beyond the tolerance there. A mean that has settled neither way in 1000 passes stops the run:
+// "ecn_nps: the mean bond length of atom <i> has not settled in 1000 passes". Pairs of weight 0 are
+// left out, found through a cell grid; a pair whose distance overflows (coordinates some 1e154
+// apart) has weight 0 and is left out too (the double loop would add inf * 0, not a number). An
+// atom with no other within the weight's reach of 1e6 starts its mean again from its nearest atom,
+// however far. Two atoms at distance 0 stop the run naming them (their bond length would be 0 and
+// every weight 0/0); so do an atom whose distance to every other overflows, and a coordinate that
+// is not finite.
 void effective_coordination(int n, platform::ArrayView<const double> x, platform::ArrayView<const double> y,
                             platform::ArrayView<const double> z, platform::ArrayView<double> ecn);
 
