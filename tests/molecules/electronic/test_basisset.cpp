@@ -438,7 +438,7 @@ TEST(ReadBasisset, MalformedBlockOfPotentialsStops) {
       {changed("2      6.0000000", "2      nan"),
        "line 12: expected the exponent of term 1 of 2 of component 2 of 3 of the potentials RB-ECP (a number)"},
       // One component fewer than its count says: the next set's element line is taken for the
-      // title of the third, and its shell line for the count of terms.
+      // title of the fourth, and its shell line for the count of its terms.
       {changed("RB-ECP     2     28", "RB-ECP     3     28"),
        "line 17: expected the number of terms of component 4 of 4 of the potentials RB-ECP (an integer), found "
        "'S' in: 'S    2   1.00'"},
