@@ -401,16 +401,23 @@ std::string open_files(const Files& files) {
   const std::string partial = temporary_name_for(files.outfile);
   platform::open_unit(output_unit, partial, platform::FileStatus::unknown);
   platform::discard_on_failure(output_unit);
-  platform::remove_after_floating_exception(partial);
+  platform::remove_after_signal(partial);
   return partial;
 }
 
-// The output takes its name once it is complete.
-void finish_output(const std::string& partial, const std::string& outfile) {
+// The output takes its name once it is complete and the report has reached standard output: a
+// run that cannot write either leaves no file and an earlier output as it was.
+void finish_output(const std::string& partial, const Files& files) {
+  write_fmt(6, "(a,\" file made from \",a,\" and \",a,\" files.\")", files.outfile, files.posfile, files.selfile);
+  platform::flush_unit(output_unit);
+  platform::flush_unit(platform::stdout_unit);
   platform::close_unit(output_unit);
-  platform::keep_after_floating_exception(partial);
-  if (std::rename(partial.c_str(), outfile.c_str()) != 0)
-    platform::runtime_stop("Cannot move '" + partial + "' onto '" + outfile + "': " + std::strerror(errno));
+  if (std::rename(partial.c_str(), files.outfile.c_str()) != 0) {
+    const int error = errno;
+    std::remove(partial.c_str());
+    platform::runtime_stop("Cannot move '" + partial + "' onto '" + files.outfile + "': " + std::strerror(error));
+  }
+  platform::keep_after_signal(partial);
 }
 
 }  // namespace
@@ -439,8 +446,7 @@ void run() {
   write_header(output_unit, structure.header);
   const int modes = write_atoms(output_unit, structure, mark, own_radius);
   write_fmt(6, "(i4,\" modes will be calculated\")", modes);
-  finish_output(partial, files.outfile);
-  write_fmt(6, "(a,\" file made from \",a,\" and \",a,\" files.\")", files.outfile, files.posfile, files.selfile);
+  finish_output(partial, files);
 }
 
 }  // namespace hessianpick

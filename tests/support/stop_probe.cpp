@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   // A file marked for discarding, to show what a failed run leaves behind.
   platform::open_unit(20, "partial.out", platform::FileStatus::unknown);
   platform::discard_on_failure(20);
-  platform::remove_after_floating_exception("partial.out");
+  platform::remove_after_signal("partial.out");
   platform::write_free(20, "partial");
 
   if (platform::command_argument(2) == "print")
