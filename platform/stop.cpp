@@ -109,9 +109,7 @@ std::string absolute_path(std::string_view path) {
   return std::string(here) + "/" + std::string(path);
 }
 
-void write_text(const char* text) {
-  [[maybe_unused]] auto written = write(STDERR_FILENO, text, std::strlen(text));
-}
+void write_text(const char* text) { [[maybe_unused]] auto written = write(STDERR_FILENO, text, std::strlen(text)); }
 
 // The signals that end a run through these handlers: the floating-point trap, then the ones
 // that end a process from outside or from a reader of standard output that has gone.

@@ -514,8 +514,7 @@ class ConsoleUnit final : public RecordStream {
   void put(std::string_view bytes, bool report = true) {
     if (console_failed) return;
     if (!console_signal_safe) {
-      if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
-        standard_output_failed(errno, report);
+      if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) standard_output_failed(errno, report);
       return;
     }
     while (!bytes.empty()) {
