@@ -753,13 +753,7 @@ void units_end_of_run(bool failed) { registry().close_all(failed); }
 
 void write_pending_output() {
   // write(2) alone, on static storage: safe in a signal handler.
-  if (!console_signal_safe) return;
-  while (console_written < console_held) {
-    const auto from = static_cast<std::size_t>(console_written);
-    const ssize_t n = write_console_bytes(from, static_cast<std::size_t>(console_held) - from);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-  }
+  if (console_signal_safe) drain_console();
 }
 
 void use_signal_safe_console() {
