@@ -1,5 +1,6 @@
 #include "tools/hessianpick.hpp"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,14 +75,21 @@ void require_file(const std::string& name) {
 }
 
 // The output is written under a temporary name beside its final one and moved there at the end,
-// so that a failed run neither leaves a partial file nor destroys an earlier output.
+// so that a failed run neither leaves a partial file nor destroys an earlier output. The file is
+// named for removal on a signal before any signal can end the run while it exists.
 std::string temporary_name_for(const std::string& outfile) {
   std::vector<char> pattern(outfile.begin(), outfile.end());
   const char suffix[] = ".tmpXXXXXX";
   pattern.insert(pattern.end(), suffix, suffix + sizeof suffix);
+  sigset_t all, previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
   const int fd = mkstemp(pattern.data());
+  const int error = errno;
+  if (fd >= 0) platform::remove_after_signal(pattern.data());
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (fd < 0)
-    platform::runtime_stop("Cannot create a temporary file beside '" + outfile + "': " + std::strerror(errno));
+    platform::runtime_stop("Cannot create a temporary file beside '" + outfile + "': " + std::strerror(error));
   // mkstemp makes the file private; give it the permissions an ordinary new file would have.
   const mode_t mask = umask(0);
   umask(mask);
@@ -401,7 +409,6 @@ std::string open_files(const Files& files) {
   const std::string partial = temporary_name_for(files.outfile);
   platform::open_unit(output_unit, partial, platform::FileStatus::unknown);
   platform::discard_on_failure(output_unit);
-  platform::remove_after_signal(partial);
   return partial;
 }
 
