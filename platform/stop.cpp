@@ -109,19 +109,55 @@ std::string absolute_path(std::string_view path) {
   return std::string(here) + "/" + std::string(path);
 }
 
-extern "C" void on_floating_exception(int signal_number) {
-  // What the run has printed comes out first, as a stop would write it.
-  write_pending_output();
+void write_text(const char* text) { [[maybe_unused]] auto written = write(STDERR_FILENO, text, std::strlen(text)); }
+
+// The signals that end a run through these handlers: the floating-point trap, then the ones
+// that end a process from outside or from a reader of standard output that has gone.
+constexpr int ending_signals[] = {SIGFPE, SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+// Every handler: the files named for removal go first, then the message (the trap's alone), then
+// what standard output holds (a reader that has gone makes that write fail, not end the
+// process), the backtrace of the trap, and the end of the process by the signal itself. The
+// handlers hold back each other's signals, so that none of them runs inside another.
+extern "C" void on_ending_signal(int signal_number, siginfo_t* info, void*) {
   for (int k = 0; k < doomed_slots; ++k)
     if (doomed_in_use[k]) unlink(doomed_paths[k]);
-  static const char text[] =
-      "\nProgram received signal SIGFPE: Floating-point exception - erroneous arithmetic operation.\n";
-  [[maybe_unused]] auto written = write(STDERR_FILENO, text, sizeof text - 1);
-  static const char head[] = "\nBacktrace for this error:\n";
-  written = write(STDERR_FILENO, head, sizeof head - 1);
-  write_backtrace_raw();
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  const bool trap = signal_number == SIGFPE;
+  if (trap)
+    write_text("\nProgram received signal SIGFPE: Floating-point exception - erroneous arithmetic operation.\n");
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
+  // A trap that the arithmetic raised (not one sent by kill) cannot stand inside the C library's
+  // stdio, so the C stream can be written out too.
+  if (trap && info != nullptr && info->si_code > 0) std::fflush(stdout);
+  write_pending_output();
+  if (trap) {
+    write_text("\nBacktrace for this error:\n");
+    write_backtrace_raw();
+  }
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigaction(signal_number, &default_action, nullptr);
+  sigset_t own;
+  sigemptyset(&own);
+  sigaddset(&own, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);
+}
+
+// Installs the handler for one signal; one the process was started ignoring stays ignored when
+// `keep_ignored` (a run under nohup, or in the background of a shell, keeps its signals).
+void handle_ending_signal(int signal_number, bool keep_ignored) {
+  struct sigaction action {};
+  if (keep_ignored && sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
+  action = {};
+  action.sa_sigaction = on_ending_signal;
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (const int s : ending_signals) sigaddset(&action.sa_mask, s);
+  sigaction(signal_number, &action, nullptr);
 }
 
 }  // namespace
@@ -179,7 +215,7 @@ void already_allocated_stop(std::string_view name, std::source_location where) {
   runtime_stop("Attempting to allocate already allocated variable '" + std::string(name) + "'", where);
 }
 
-bool remove_after_floating_exception(std::string_view path) {
+bool remove_after_signal(std::string_view path) {
   const std::string full = absolute_path(path);
   if (full.size() >= doomed_path_max) return false;
   for (int k = 0; k < doomed_slots; ++k) {
@@ -191,7 +227,7 @@ bool remove_after_floating_exception(std::string_view path) {
   return false;
 }
 
-void keep_after_floating_exception(std::string_view path) {
+void keep_after_signal(std::string_view path) {
   const std::string full = absolute_path(path);
   for (int k = 0; k < doomed_slots; ++k)
     if (doomed_in_use[k] && full == doomed_paths[k]) doomed_in_use[k] = 0;
@@ -199,15 +235,21 @@ void keep_after_floating_exception(std::string_view path) {
 
 void trap_floating_overflow() {
   feenableexcept(FE_OVERFLOW);
-  std::signal(SIGFPE, on_floating_exception);
+  handle_ending_signal(SIGFPE, false);
   // An exception that nothing catches ends the run through std::terminate: standard output is
   // written out first, then the handler that was there says what was thrown.
   static std::terminate_handler previous = std::get_terminate();
   std::set_terminate([] {
+    std::fflush(stdout);
     write_pending_output();
     if (previous) previous();
     std::abort();
   });
+}
+
+void trap_ending_signals() {
+  for (const int s : ending_signals)
+    if (s != SIGFPE) handle_ending_signal(s, true);
 }
 
 }  // namespace platform

@@ -68,17 +68,28 @@ StopHandler set_stop_handler(StopHandler handler);
                               std::ptrdiff_t upper, std::source_location where);
 [[noreturn]] void already_allocated_stop(std::string_view name, std::source_location where);
 
-// Makes a floating-point overflow end the process through SIGFPE after a message and a backtrace
-// on standard error, the records standard output already holds written out first; called once by
-// the process entry. An exception that nothing catches (std::terminate) writes them out too. The
-// files named to `remove_after_floating_exception` are deleted on that path too.
+// Makes a floating-point overflow end the process through SIGFPE (status 136 in a shell): the
+// files named to `remove_after_signal` deleted, then the message "Program received signal SIGFPE"
+// on standard error, what standard output holds written out, a backtrace, and the end by the
+// signal. What standard output holds is unit 6's buffer in a program that asked for it
+// (`use_signal_safe_console`, units.hpp), and for a trap the arithmetic raised (not one sent by
+// kill) C's `stdout` as well. Called once by the process entry. An exception that nothing
+// catches (std::terminate) writes out standard output too.
 void trap_floating_overflow();
+
+// Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE end the process as the trap does, with no message
+// and no backtrace: the files named to `remove_after_signal` deleted, unit 6's buffer written out
+// (in a program that asked for it), and the end by the signal itself (a shell's status 130, 143,
+// 129, 141). A signal the process was started ignoring (nohup) stays ignored. Called once by the
+// process entry; the sanitizers use none of these signals.
+void trap_ending_signals();
 
 // The signal path cannot go through the units (nothing there is safe in a signal handler), so the
 // files a failed run must not leave behind are also named here: a fixed table of absolute paths
-// that the handler unlinks. False when the table is full or the path too long for it.
-bool remove_after_floating_exception(std::string_view path);
+// that the handlers of the two routines above unlink. False when the table is full or the path
+// too long for it.
+bool remove_after_signal(std::string_view path);
 // Takes a path out of that table again (the file is complete, or has gone another way).
-void keep_after_floating_exception(std::string_view path);
+void keep_after_signal(std::string_view path);
 
 }  // namespace platform

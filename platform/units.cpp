@@ -1,6 +1,7 @@
 #include "platform/units.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,8 +37,10 @@ namespace {
 // stops the run.
 class FileUnit final : public RecordStream {
  public:
-  FileUnit(int number, std::string name, int fd, bool sequential = false)
-      : number_(number), name_(std::move(name)), fd_(fd), sequential_(sequential) {}
+  // `writable` false for a file opened for reading alone, which its first write opens again for
+  // writing.
+  FileUnit(int number, std::string name, int fd, bool sequential = false, bool writable = true)
+      : number_(number), name_(std::move(name)), fd_(fd), sequential_(sequential), writable_(writable) {}
   ~FileUnit() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -150,6 +153,7 @@ class FileUnit final : public RecordStream {
   void flush_window() {
     if (!dirty_) return;
     if (!opened()) open_in_sequence(O_WRONLY);
+    if (!writable_) open_for_writing();
     std::size_t done = synced_;
     while (done < size_) {
       const char* from = buf_.get() + done;
@@ -242,6 +246,21 @@ class FileUnit final : public RecordStream {
     if (fd_ < 0)
       runtime_stop("Cannot open file '" + name_ + "' on unit " + std::to_string(number_) + " for " +
                    (mode == O_RDONLY ? "reading" : "writing") + ": " + std::strerror(errno));
+  }
+
+  // The file opened for reading alone, opened again for reading and writing: the same file
+  // through its descriptor (wherever its name now leads), or by its name where the system does
+  // not offer that.
+  void open_for_writing() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    int fd = ::open(self.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno != EACCES) fd = ::open(name_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+      runtime_stop("Cannot open file '" + name_ + "' on unit " + std::to_string(number_) +
+                   " for writing: " + std::strerror(errno));
+    ::close(fd_);
+    fd_ = fd;
+    writable_ = true;
   }
 
   // Bytes before the first record: a UTF-8 byte-order mark at the start of the file.
@@ -392,48 +411,71 @@ class FileUnit final : public RecordStream {
   bool sequential_;       // a pipe, FIFO or character device
   bool written_ = false;  // records have reached the file
   bool closed_ = false;
+  bool writable_;  // the descriptor is open for writing
 };
 
 std::string* console_capture = nullptr;
 
-// The bytes of standard output not yet written, in static storage: the floating-point signal
-// writes them out with write(2) alone (write_pending_output). `console_written` of the
-// `console_held` bytes have reached the descriptor already; both change only after the bytes
-// they count are in place.
+// Where the records of standard output go. By default into C's `stdout`, in call order with
+// whatever else the program writes there, and written when the program flushes it. A program
+// that asks for it (use_signal_safe_console) has them held instead in static storage that the
+// signal handlers write out with write(2) alone (write_pending_output): `console_written` of the
+// `console_held` bytes have reached the descriptor already; each count changes only after the
+// bytes it counts are in place.
+volatile std::sig_atomic_t console_signal_safe = 0;
 constexpr std::size_t console_room = 64 * 1024;
 char console_bytes[console_room];
 volatile std::sig_atomic_t console_held = 0;
 volatile std::sig_atomic_t console_written = 0;
 
-// Writes bytes to standard output as they stand; a failure is not reported (as for a C stream).
-void write_to_standard_output(const char* from, std::size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(STDOUT_FILENO, from, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    from += n;
-    count -= static_cast<std::size_t>(n);
-  }
+// A write of standard output failed: the run is told once, and nothing more is written there.
+bool console_failed = false;
+
+// One write(2) of the buffer from byte `from`, every signal held back meanwhile, so that a
+// handler that writes out the buffer never finds a write in progress whose bytes are not
+// counted yet. Safe in a signal handler.
+ssize_t write_console_bytes(std::size_t from, std::size_t count) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  const ssize_t n = ::write(STDOUT_FILENO, console_bytes + from, count);
+  const int error = errno;
+  if (n > 0) console_written = static_cast<std::sig_atomic_t>(from + static_cast<std::size_t>(n));
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return n;
 }
 
-// Writes out what the buffer of standard output holds.
-void drain_console() {
+// Writes out what the buffer holds: 0, or the error of the write that failed.
+int drain_console() {
   while (console_written < console_held) {
-    const std::size_t from = static_cast<std::size_t>(console_written);
-    const std::size_t count = static_cast<std::size_t>(console_held) - from;
-    const ssize_t n = ::write(STDOUT_FILENO, console_bytes + from, count);
+    const auto from = static_cast<std::size_t>(console_written);
+    const ssize_t n = write_console_bytes(from, static_cast<std::size_t>(console_held) - from);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    console_written = static_cast<std::sig_atomic_t>(from + static_cast<std::size_t>(n));
+    if (n <= 0) return n < 0 ? errno : EIO;
   }
+  // In this order: a signal between the two finds nothing left to write.
   console_held = 0;
   console_written = 0;
+  return 0;
+}
+
+// A failed write of standard output. During a run it stops the run (status 2) with "write error
+// on standard output: <reason>"; on the way out of a run that already failed (`report` false)
+// the same words go to standard error and the run ends with its own status.
+void standard_output_failed(int error, bool report) {
+  console_failed = true;
+  console_held = 0;
+  console_written = 0;
+  const std::string message = std::string("write error on standard output: ") + std::strerror(error);
+  if (report) runtime_stop(message);
+  std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 // Standard output and standard error: records of standard error go straight to its C stream;
-// those of standard output (or a capture) into the buffer above, which reaches the descriptor
-// when full, at a flush and at the end of the run, and after every record when standard output
-// is a terminal.
+// those of standard output into C's `stdout` or, for a program that asked for it, the buffer
+// above, which reaches the descriptor when full, at a flush and at the end of the run, and after
+// every record when standard output is a terminal. A capture takes unit 6 from both.
 class ConsoleUnit final : public RecordStream {
  public:
   ConsoleUnit(int number, std::FILE* stream) : number_(number), stream_(stream) {}
@@ -442,42 +484,57 @@ class ConsoleUnit final : public RecordStream {
   std::string& open_record() override { return pending_; }
   void end_record() override {
     pending_ += '\n';
-    if (console_capture && number_ == stdout_unit)
-      *console_capture += pending_;
-    else if (number_ == stdout_unit)
-      hold(pending_);
-    else
+    if (number_ != stdout_unit)
       std::fwrite(pending_.data(), 1, pending_.size(), stream_);
+    else if (console_capture)
+      *console_capture += pending_;
+    else
+      put(pending_);
     pending_.clear();
-    if (number_ == stdout_unit && terminal()) drain_console();
   }
   std::string describe() const override { return "unit " + std::to_string(number_); }
-  void flush() {
-    if (!pending_.empty() && !(console_capture && number_ == stdout_unit)) {
-      if (number_ == stdout_unit)
-        hold(pending_);
-      else
-        std::fwrite(pending_.data(), 1, pending_.size(), stream_);
+  // `report` false on the way out of a failed run: a failure to write is then only told.
+  void flush(bool report = true) {
+    if (number_ != stdout_unit) {
+      std::fwrite(pending_.data(), 1, pending_.size(), stream_);
+      pending_.clear();
+      std::fflush(stream_);
+      return;
+    }
+    if (!pending_.empty() && !console_capture) {
+      put(pending_, report);
       pending_.clear();
     }
-    // What the C stream of the same file holds goes first.
-    std::fflush(stream_);
-    if (number_ == stdout_unit) drain_console();
+    if (!console_failed) write_out(report);
   }
 
  private:
-  // Into the buffer of standard output, which is written out first when the bytes do not fit;
-  // bytes more than it holds go straight to the descriptor.
-  static void hold(const std::string& bytes) {
-    const auto held = static_cast<std::size_t>(console_held);
-    if (held + bytes.size() > console_room) {
-      std::fflush(stdout);
-      drain_console();
+  // Bytes of standard output, into the C stream or the buffer, which is written out whenever it
+  // is full and, on a terminal, after each record.
+  void put(std::string_view bytes, bool report = true) {
+    if (console_failed) return;
+    if (!console_signal_safe) {
+      if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) standard_output_failed(errno, report);
+      return;
     }
-    if (bytes.size() > console_room) return write_to_standard_output(bytes.data(), bytes.size());
-    const auto start = static_cast<std::size_t>(console_held);
-    std::memcpy(console_bytes + start, bytes.data(), bytes.size());
-    console_held = static_cast<std::sig_atomic_t>(start + bytes.size());
+    while (!bytes.empty()) {
+      if (static_cast<std::size_t>(console_held) == console_room) {
+        write_out(report);
+        if (console_failed) return;
+      }
+      const auto start = static_cast<std::size_t>(console_held);
+      const std::size_t n = std::min(bytes.size(), console_room - start);
+      std::memcpy(console_bytes + start, bytes.data(), n);
+      console_held = static_cast<std::sig_atomic_t>(start + n);
+      bytes.remove_prefix(n);
+    }
+    if (terminal()) write_out(report);
+  }
+  // Writes out what the C stream holds, then the buffer.
+  static void write_out(bool report) {
+    if (std::fflush(stdout) != 0) return standard_output_failed(errno, report);
+    if (!console_signal_safe) return;
+    if (const int error = drain_console()) standard_output_failed(error, report);
   }
   bool terminal() {
     if (terminal_ < 0) terminal_ = ::isatty(STDOUT_FILENO) ? 1 : 0;
@@ -570,7 +627,7 @@ struct Registry {
 
   void close_all(bool failed) {
     forget_cached();
-    out.flush();
+    out.flush(!failed);
     err.flush();
     // Taken out of the table first: a unit that fails to close stops the run, whose handler closes
     // what is left.
@@ -611,17 +668,18 @@ int open_unit_status(int unit, std::string_view file, FileStatus status) {
     registry().files[unit] = std::make_unique<FileUnit>(unit, name, -1, true);
     return 0;
   }
+  // A file that exists is opened for reading alone, and for writing by its first write: a file
+  // the run only reads is never open for writing.
   int fd = -1;
-  if (file_exists(name)) {
-    fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno == EACCES && status == FileStatus::old) fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  } else if (status == FileStatus::old) {
+  const bool existing = file_exists(name);
+  if (existing)
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  else if (status == FileStatus::old)
     errno = ENOENT;
-  } else {
+  else
     fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  }
   if (fd < 0) return errno != 0 ? errno : EIO;
-  registry().files[unit] = std::make_unique<FileUnit>(unit, name, fd);
+  registry().files[unit] = std::make_unique<FileUnit>(unit, name, fd, false, !existing);
   return 0;
 }
 
@@ -695,12 +753,26 @@ void units_end_of_run(bool failed) { registry().close_all(failed); }
 
 void write_pending_output() {
   // write(2) alone, on static storage: safe in a signal handler.
-  while (console_written < console_held) {
-    const ssize_t n = ::write(STDOUT_FILENO, console_bytes + console_written,
-                              static_cast<std::size_t>(console_held - console_written));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    console_written = static_cast<std::sig_atomic_t>(console_written + n);
+  if (console_signal_safe) drain_console();
+}
+
+void use_signal_safe_console() {
+  registry().out.flush();
+  console_signal_safe = 1;
+}
+
+void open_closed_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor, which is `fd`: the ones below are open. An output descriptor
+    // gets the reading end, so that what is written to it fails and is told, as an input one
+    // gets the writing end.
+    const int opened = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (opened != fd) {
+      if (opened >= 0) ::close(opened);
+      runtime_stop("Cannot open /dev/null on the closed descriptor " + std::to_string(fd) + ": " +
+                   std::strerror(opened < 0 ? errno : EBADF));
+    }
   }
 }
 

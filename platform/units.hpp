@@ -1,8 +1,8 @@
 // Units: integer numbers naming open sequential text files, as the toolbox routines receive them.
-// Unit 6 is standard output and unit 5 standard input; others are opened by name. The records of
-// standard output are held in a buffer of the program's own and written out when it is full, at a
-// flush, at every end of the run (a stop, and the floating-point signal too) and, when standard
-// output is a terminal, after each record.
+// Unit 6 is standard output and unit 5 standard input; others are opened by name. A file that
+// exists is opened for reading alone and for writing only when a record is written to it. The
+// records of unit 6 go into C's `stdout`, in call order with what the program writes there
+// itself, or, in a program that asks for it, into a buffer that the signal handlers can write out.
 #pragma once
 
 #include <source_location>
@@ -43,13 +43,29 @@ std::string unit_file_name(int unit);
 RecordStream& unit_stream(int unit, std::source_location where = std::source_location::current());
 
 // End of the run: every open unit is closed (flushed), or, after a failure, the units marked for
-// discarding are deleted. Called by the process end and by the stop handler.
+// discarding are deleted. Called by the process end and by the stop handler. A failed write of
+// standard output stops the run (status 2, "write error on standard output: <reason>"), here as
+// at every write and flush of unit 6; on the way out of a failed run it is only told on standard
+// error.
 void units_end_of_run(bool failed);
 
-// Writes out the records of standard output that the run has made and not yet written, with
-// write(2) alone: safe in a signal handler (the floating-point signal calls it before the process
-// ends). The records of the other units are not written.
+// Makes unit 6 hold its records in a static buffer of 64 KB instead of C's `stdout`, written
+// with write(2) when full, at a flush, at every end of the run and after each record on a
+// terminal, and by the signal handlers of stop.hpp before the process ends. For a program that
+// prints through the units alone (the tool): called once by its process entry, first. What the
+// program writes to `stdout` itself is written out before the buffer at each of these times.
+void use_signal_safe_console();
+
+// Writes out what unit 6's buffer holds and has not yet written, with write(2) alone, every signal
+// held back during each write so that no byte is written twice: safe in a signal handler. Nothing
+// when unit 6 writes into C's `stdout` (a signal handler cannot write that stream). The records
+// of the other units are not written.
 void write_pending_output();
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file the run opens
+// takes its place: for reading on 1 and 2 (a write of standard output then fails and is told),
+// for writing on 0. For a command-line tool, called by its process entry before anything else.
+void open_closed_standard_descriptors();
 
 // Redirects unit 6 into a text for the life of the object (console output checked in tests).
 class ConsoleCapture {

@@ -1,5 +1,6 @@
 #include "tools/hessianpick.hpp"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,16 +76,23 @@ void require_file(const std::string& name) {
 }
 
 // The output is written under a temporary name beside its final one and moved there at the end,
-// so that a failed run neither leaves a partial file nor destroys an earlier output. A folder that
+// so that a failed run neither leaves a partial file nor destroys an earlier output. The file is
+// named for removal on a signal before any signal can end the run while it exists. A folder that
 // takes no new file (read-only, or the descriptors' folder of a pipe given as <(...)) stops the run
 // saying so.
 std::string temporary_name_for(const std::string& outfile) {
   std::vector<char> pattern(outfile.begin(), outfile.end());
   const char suffix[] = ".tmpXXXXXX";
   pattern.insert(pattern.end(), suffix, suffix + sizeof suffix);
+  sigset_t all, previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
   const int fd = mkstemp(pattern.data());
+  const int error = errno;
+  if (fd >= 0) platform::remove_after_signal(pattern.data());
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (fd < 0) {
-    const std::string reason = std::strerror(errno);
+    const std::string reason = std::strerror(error);
     const std::filesystem::path folder = std::filesystem::path(outfile).parent_path();
     platform::runtime_stop("Cannot write the output '" + outfile +
                            "': the output is written beside the structure file, and its folder '" +
@@ -411,16 +419,22 @@ std::string open_files(const Files& files) {
   const std::string partial = temporary_name_for(files.outfile);
   platform::open_unit(output_unit, partial, platform::FileStatus::unknown);
   platform::discard_on_failure(output_unit);
-  platform::remove_after_floating_exception(partial);
   return partial;
 }
 
-// The output takes its name once it is complete.
-void finish_output(const std::string& partial, const std::string& outfile) {
+// The output takes its name once it is complete and the report has reached standard output: a
+// run that cannot write either leaves no file and an earlier output as it was.
+void finish_output(const std::string& partial, const Files& files) {
+  write_fmt(6, "(a,\" file made from \",a,\" and \",a,\" files.\")", files.outfile, files.posfile, files.selfile);
+  platform::flush_unit(output_unit);
+  platform::flush_unit(platform::stdout_unit);
   platform::close_unit(output_unit);
-  platform::keep_after_floating_exception(partial);
-  if (std::rename(partial.c_str(), outfile.c_str()) != 0)
-    platform::runtime_stop("Cannot move '" + partial + "' onto '" + outfile + "': " + std::strerror(errno));
+  if (std::rename(partial.c_str(), files.outfile.c_str()) != 0) {
+    const int error = errno;
+    std::remove(partial.c_str());
+    platform::runtime_stop("Cannot move '" + partial + "' onto '" + files.outfile + "': " + std::strerror(error));
+  }
+  platform::keep_after_signal(partial);
 }
 
 }  // namespace
@@ -449,8 +463,7 @@ void run() {
   write_header(output_unit, structure.header);
   const int modes = write_atoms(output_unit, structure, mark, own_radius);
   write_fmt(6, "(i4,\" modes will be calculated\")", modes);
-  finish_output(partial, files.outfile);
-  write_fmt(6, "(a,\" file made from \",a,\" and \",a,\" files.\")", files.outfile, files.posfile, files.selfile);
+  finish_output(partial, files);
 }
 
 }  // namespace hessianpick

@@ -1,6 +1,8 @@
 // Exit statuses and standard-error texts of the ways a run stops, seen from outside the process.
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
+
 #include <csignal>
 #include <string>
 
@@ -9,6 +11,8 @@
 
 namespace {
 
+using test_support::Child;
+using test_support::eventually;
 using test_support::run_process;
 using test_support::ScratchDir;
 
@@ -153,6 +157,73 @@ TEST(Stops, EveryStopWritesOutStandardOutput) {
     EXPECT_EQ(result.out.substr(0, 17), " printed first 1\n") << how;
     EXPECT_NE(result.out.find(" printed first 2000\n"), std::string::npos) << how;
   }
+}
+
+// The toolbox's console lines come out where they were written among the caller's printf and
+// std::cout lines, whatever standard output is, and fflush(stdout) writes them.
+TEST(Console, LinesComeInTheOrderOfTheCalls) {
+  const std::string expected =
+      "1 printf before\n2 cout before\n Matrix is non - invertible\n4 printf after, errorflag -1\n";
+  for (const char* how : {"order", "order_exit"}) {
+    for (const Child::Output out : {Child::Output::file, Child::Output::pipe}) {
+      ScratchDir dir;
+      Child probe(STOP_PROBE_EXE, {how}, dir.path(), Child::Options().output(out));
+      const auto result = probe.wait();
+      EXPECT_EQ(result.status, 0) << how << result.err;
+      EXPECT_EQ(result.out, expected) << how << (out == Child::Output::pipe ? " into a pipe" : " into a file");
+    }
+  }
+}
+
+// A capture takes unit 6 whether it writes into C's stdout or into the buffer of its own.
+TEST(Console, CaptureTakesUnitSixInEitherWay) {
+  for (const char* way : {"", "signal_safe"}) {
+    ScratchDir dir;
+    const auto result = run_process(STOP_PROBE_EXE, {"capture", way}, dir.path());
+    EXPECT_EQ(result.status, 0) << way << result.err;
+    EXPECT_EQ(result.out, " before\ncaptured: inside\n\n") << way;
+  }
+}
+
+// A failed write of standard output stops the run with status 2 and the reason, whichever way
+// unit 6 writes.
+TEST(Console, AFailedWriteOfStandardOutputStopsTheRun) {
+  for (const char* way : {"", "signal_safe"}) {
+    ScratchDir dir;
+    Child probe(STOP_PROBE_EXE, {"records", way}, dir.path(), Child::Options().output(Child::Output::dev_full));
+    const auto result = probe.wait();
+    EXPECT_EQ(result.status, platform::exit_runtime) << way << result.err;
+    EXPECT_NE(result.err.find("Runtime error: write error on standard output: No space left on device\n"),
+              std::string::npos)
+        << way << result.err;
+    EXPECT_FALSE(dir.exists("partial.out")) << way;
+  }
+}
+
+// A signal sent while the buffer of unit 6 is being written into a full pipe: the handler writes
+// out the rest, and no byte twice. The probe's records fill the pipe, the test takes a part of it,
+// so that the write in progress has written some bytes and waits for room again, and signals it.
+TEST(Console, ASignalDuringAWriteOfTheBufferWritesNoRecordTwice) {
+  ScratchDir dir;
+  Child probe(STOP_PROBE_EXE, {"records", "signal_safe"}, dir.path(), Child::Options().output(Child::Output::pipe));
+  const auto pipe_holds = [&] {
+    int bytes = 0;
+    ioctl(probe.out_fd(), FIONREAD, &bytes);
+    return bytes;
+  };
+  ASSERT_TRUE(eventually([&] { return probe.sleeping() && pipe_holds() > 0; }));
+  const int full = pipe_holds();
+  probe.read_out(10000);
+  ASSERT_TRUE(eventually([&] { return pipe_holds() > full - 10000 && probe.sleeping(); }));
+  kill(probe.pid(), SIGFPE);
+  const auto result = probe.wait();
+  const std::string& out = result.out;
+  EXPECT_EQ(result.signal, SIGFPE) << result.status << result.err;
+  std::string printed;
+  for (int k = 1; k <= 4000; ++k)
+    printed += " record" + std::string(12 - std::to_string(k).size(), ' ') + std::to_string(k) + " of the run\n";
+  EXPECT_GT(out.size(), static_cast<std::size_t>(full));
+  EXPECT_TRUE(printed.starts_with(out)) << out.size() << " bytes, not the records in order once each";
 }
 
 }  // namespace

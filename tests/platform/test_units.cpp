@@ -1,6 +1,8 @@
 // Units: sequential files opened by name, records read and written, rewind and backspace.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <filesystem>
 
 #include "platform/io.hpp"
@@ -174,6 +176,39 @@ TEST_F(UnitsTest, ReadFailuresNameTheLine) {
   rewind_unit(30);
   read_free(30);
   EXPECT_STOP(read_fmt(30, "(i1,i2)", i, j), 2, "field ' y' (layout \"(i1,i2)\", " + file + ", line 2)");
+}
+
+// The access mode of the descriptor that the process holds on `file` (-1 when it holds none).
+int access_mode_of(const std::filesystem::path& file) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) == std::filesystem::canonical(file))
+      return fcntl(std::stoi(entry.path().filename().string()), F_GETFL) & O_ACCMODE;
+  }
+  return -1;
+}
+
+// A file that exists is open for reading alone until a record is written to it; the write then
+// reaches the same file, wherever the working directory has gone since it was opened.
+TEST_F(UnitsTest, AFileIsOpenForWritingOnlyOnceWritten) {
+  for (const FileStatus status : {FileStatus::old, FileStatus::unknown}) {
+    dir.write("r.txt", "1\n2\n");
+    open_unit(30, path("r.txt"), status);
+    int n = 0;
+    read_free(30, n);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(access_mode_of(path("r.txt")), O_RDONLY);
+    close_unit(30);
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    open_unit(31, "r.txt", status);
+    std::filesystem::current_path(here);
+    write_free(31, "new");
+    flush_unit(31);
+    EXPECT_EQ(access_mode_of(path("r.txt")), O_RDWR);
+    close_unit(31);
+    EXPECT_EQ(dir.read("r.txt"), " new\n");
+  }
 }
 
 TEST_F(UnitsTest, UnconnectedUnitStops) {

@@ -3,7 +3,10 @@
 // collected.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,63 @@ struct ProcessResult {
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const std::filesystem::path& directory);
+
+// A program of the project started in a directory of its own and left running, so that a test can
+// signal it, feed it through a FIFO or read its standard output while it runs. Its signals start
+// with their default actions, but for those named ignored; standard error goes to a file.
+class Child {
+ public:
+  enum class Output {
+    file,      // standard output into a file of the directory, read at the end
+    pipe,      // into a pipe, which the test reads (read_out) or closes (close_out)
+    gone,      // into a pipe whose reading end is closed before the program starts
+    dev_full,  // into /dev/full
+    closed,    // descriptor 1 closed
+  };
+  struct Options {
+    Output out = Output::file;
+    std::vector<int> closed;   // other descriptors (0, 2) closed at the start
+    std::vector<int> ignored;  // signals that the program starts ignoring
+    Options& output(Output o) {
+      out = o;
+      return *this;
+    }
+    Options& close(int fd) {
+      closed.push_back(fd);
+      return *this;
+    }
+    Options& ignore(int signal) {
+      ignored.push_back(signal);
+      return *this;
+    }
+  };
+  Child(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& directory,
+        const Options& options);
+  // A program still running is killed (SIGKILL) and waited for.
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Whether the program sleeps in a system call (waiting to open a FIFO, or on a full pipe).
+  bool sleeping() const;
+  // The pipe of standard output, and the reading of a part of it or of the rest.
+  int out_fd() const { return out_fd_; }
+  std::string read_out(std::size_t bytes = std::string::npos);
+  // The end of the program; `out` holds what the file or the pipe received (what read_out
+  // took included).
+  ProcessResult wait();
+
+ private:
+  pid_t pid_ = -1;
+  int out_fd_ = -1;
+  std::string out_;
+  std::filesystem::path directory_;
+  Output output_;
+};
+
+// Whether `condition` becomes true within 10 seconds, looked at every millisecond.
+bool eventually(const std::function<bool()>& condition);
 
 // The whole content of a file ("" when it cannot be read).
 std::string read_file(const std::filesystem::path& path);

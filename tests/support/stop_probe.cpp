@@ -1,5 +1,7 @@
 // Ends the run in the way its argument names, so that tests can pin exit statuses and messages.
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -11,19 +13,23 @@
 #include "platform/text.hpp"
 #include "platform/units.hpp"
 #include "toolbox/maths/curves.hpp"
+#include "toolbox/maths/matrix.hpp"
 #include "toolbox/maths/random.hpp"
 #include "toolbox/molecules/analysis/bonding.hpp"
 #include "toolbox/molecules/analysis/solvent_box.hpp"
 
 int main(int argc, char** argv) {
   platform::set_command_line(argc, argv);
+  // Unit 6 as the tool has it, when an argument after the first asks for it.
+  for (int k = 2; k <= platform::command_argument_count(); ++k)
+    if (platform::command_argument(k) == "signal_safe") platform::use_signal_safe_console();
   platform::trap_floating_overflow();
   const std::string how = platform::command_argument(1);
 
   // A file marked for discarding, to show what a failed run leaves behind.
   platform::open_unit(20, "partial.out", platform::FileStatus::unknown);
   platform::discard_on_failure(20);
-  platform::remove_after_floating_exception("partial.out");
+  platform::remove_after_signal("partial.out");
   platform::write_free(20, "partial");
 
   if (platform::command_argument(2) == "print")
@@ -94,6 +100,33 @@ int main(int argc, char** argv) {
   } else if (how == "uncaught") {
     platform::write_free(6, "before the exception");
     throw std::runtime_error("nobody catches this");
+  } else if (how == "order" || how == "order_exit") {
+    // The caller's C and C++ lines around a toolbox line, in the order of the calls.
+    std::printf("1 printf before\n");
+    std::cout << "2 cout before\n";
+    platform::Array<double, 2> a("a", 2, 2), inverse("inverse", 2, 2);
+    a(1, 1) = 1;
+    a(1, 2) = a(2, 1) = 2;
+    a(2, 2) = 4;
+    int errorflag = 0;
+    toolbox_maths::findinv(a, inverse, 2, errorflag);
+    std::printf("4 printf after, errorflag %d\n", errorflag);
+    if (how == "order_exit") {
+      std::fflush(stdout);
+      std::_Exit(0);
+    }
+  } else if (how == "capture") {
+    platform::write_free(6, "before");
+    std::string captured;
+    {
+      platform::ConsoleCapture console;
+      platform::write_free(6, "inside");
+      captured = console.text();
+    }
+    platform::write_fmt(6, "(a,a)", "captured:", captured);
+  } else if (how == "records") {
+    // More records than the buffer of unit 6 holds, and more than a pipe takes at once.
+    for (int k = 1; k <= 4000; ++k) platform::write_free(6, "record", k, "of the run");
   } else if (how == "overflow") {
     // What was printed before the trap: more records than standard output holds at once.
     for (int k = 1; k <= 3000; ++k) platform::write_free(6, "record", k, "before the trap");
