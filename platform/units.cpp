@@ -509,16 +509,19 @@ class ConsoleUnit final : public RecordStream {
   }
 
  private:
-  // Bytes of standard output, into the C stream or the buffer, which is written out whenever it
-  // is full and, on a terminal, after each record.
+  // Bytes of standard output, into the C stream or the buffer, which is written out whenever the
+  // next record does not fit and, on a terminal, after each record.
   void put(std::string_view bytes, bool report = true) {
     if (console_failed) return;
     if (!console_signal_safe) {
       if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) standard_output_failed(errno, report);
       return;
     }
+    // A record goes into the buffer whole when it fits (the buffer is written out first if it
+    // lacks the room), so a signal that writes out the buffer never cuts the record in progress.
     while (!bytes.empty()) {
-      if (static_cast<std::size_t>(console_held) == console_room) {
+      const auto held = static_cast<std::size_t>(console_held);
+      if (held == console_room || (held > 0 && bytes.size() > console_room - held)) {
         write_out(report);
         if (console_failed) return;
       }

@@ -49,11 +49,12 @@ RecordStream& unit_stream(int unit, std::source_location where = std::source_loc
 // error.
 void units_end_of_run(bool failed);
 
-// Makes unit 6 hold its records in a static buffer of 64 KB instead of C's `stdout`, written
-// with write(2) when full, at a flush, at every end of the run and after each record on a
-// terminal, and by the signal handlers of stop.hpp before the process ends. For a program that
-// prints through the units alone (the tool): called once by its process entry, first. What the
-// program writes to `stdout` itself is written out before the buffer at each of these times.
+// Makes unit 6 hold its records in a static buffer of 64 KB instead of C's `stdout`, each whole
+// when it fits, written with write(2) when the next record does not fit, at a flush, at every end
+// of the run and after each record on a terminal, and by the signal handlers of stop.hpp before
+// the process ends. For a program that prints through the units alone (the tool): called once by
+// its process entry, first. What the program writes to `stdout` itself is written out before the
+// buffer at each of these times.
 void use_signal_safe_console();
 
 // Writes out what unit 6's buffer holds and has not yet written, with write(2) alone, every signal

@@ -201,7 +201,7 @@ TEST(Console, AFailedWriteOfStandardOutputStopsTheRun) {
 }
 
 // A signal sent while the buffer of unit 6 is being written into a full pipe: the handler writes
-// out the rest, and no byte twice. The probe's records fill the pipe, the test takes a part of it,
+// out the rest, no byte twice and no record in part. The probe's records fill the pipe, the test takes a part of it,
 // so that the write in progress has written some bytes and waits for room again, and signals it.
 TEST(Console, ASignalDuringAWriteOfTheBufferWritesNoRecordTwice) {
   ScratchDir dir;
@@ -220,10 +220,12 @@ TEST(Console, ASignalDuringAWriteOfTheBufferWritesNoRecordTwice) {
   const std::string& out = result.out;
   EXPECT_EQ(result.signal, SIGFPE) << result.status << result.err;
   std::string printed;
-  for (int k = 1; k <= 4000; ++k)
+  for (int k = 1; k <= 6000; ++k)
     printed += " record" + std::string(12 - std::to_string(k).size(), ' ') + std::to_string(k) + " of the run\n";
   EXPECT_GT(out.size(), static_cast<std::size_t>(full));
   EXPECT_TRUE(printed.starts_with(out)) << out.size() << " bytes, not the records in order once each";
+  // The buffer holds whole records: the record in progress when the signal came is not cut.
+  EXPECT_TRUE(out.ends_with('\n')) << out.substr(out.size() - std::min<std::size_t>(out.size(), 40));
 }
 
 }  // namespace

@@ -125,8 +125,9 @@ int main(int argc, char** argv) {
     }
     platform::write_fmt(6, "(a,a)", "captured:", captured);
   } else if (how == "records") {
-    // More records than the buffer of unit 6 holds, and more than a pipe takes at once.
-    for (int k = 1; k <= 4000; ++k) platform::write_free(6, "record", k, "of the run");
+    // More records than the buffer of unit 6 holds twice (31 bytes each, so a record stands across
+    // each 64 KB boundary), and more than a pipe takes at once.
+    for (int k = 1; k <= 6000; ++k) platform::write_free(6, "record", k, "of the run");
   } else if (how == "overflow") {
     // What was printed before the trap: more records than standard output holds at once.
     for (int k = 1; k <= 3000; ++k) platform::write_free(6, "record", k, "before the trap");
