@@ -39,7 +39,7 @@ void elcount_nps(int iout, int n, platform::ArrayView<const double> x, platform:
 // however far. Two atoms at distance 0, and an atom whose distance to every other overflows, stop
 // the run naming them, before the file is opened: their numbers would not be numbers.
 // The mean bond length of an atom is the self-consistent weighted mean of its distances, its
-// passes repeated while they move it by more than 0.001 Angstrom (2^-50 of it beyond 1e12
+// passes repeated while they move it by more than 0.001 Angstrom (2^-50 of it beyond 1.13e12
 // Angstrom) until they come back to a length they gave before, as the rounding of the sums can
 // make them cycle; a mean that settles neither way in 1000 passes stops the run ("ecn_nps: the
 // mean bond length of atom <i> has not settled in 1000 passes").

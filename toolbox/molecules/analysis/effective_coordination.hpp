@@ -19,7 +19,7 @@ inline constexpr double ecn_weight_reach = 3.02;
 // ecn(1..n) for atoms 1..n, as ecn_nps writes them: for each atom the shortest distance dmin to
 // another (1e6 when there is none closer), the mean bond length (2 dmin when dmin <= 0.001, else
 // the self-consistent weighted mean of the distances from dmin up, passes repeated while they move
-// it by more than 0.001, or by more than 2^-50 of it beyond 1e12, until a pass gives back a length
+// it by more than 0.001, or by more than 2^-50 of it beyond 1.13e12, until a pass gives back a length
 // an earlier pass gave, the length at which that cycle closes taken) and the sum of the weights.
 // The mean of exact sums cannot cycle (it never falls when the length it starts from grows): a
 // cycle comes from the rounding of the sums, some 20 units in the last place at 3e11 Angstrom,
