@@ -422,10 +422,10 @@ std::string open_files(const Files& files) {
   return partial;
 }
 
-// The output takes its name once it is complete and the report has reached standard output: a
-// run that cannot write either leaves no file and an earlier output as it was.
+// The output takes its name once it is complete and what the run has printed has reached standard
+// output: a run that cannot write either leaves no file and an earlier output as it was. The line
+// naming the output comes once the output has its name.
 void finish_output(const std::string& partial, const Files& files) {
-  write_fmt(6, "(a,\" file made from \",a,\" and \",a,\" files.\")", files.outfile, files.posfile, files.selfile);
   platform::flush_unit(output_unit);
   platform::flush_unit(platform::stdout_unit);
   platform::close_unit(output_unit);
@@ -435,6 +435,7 @@ void finish_output(const std::string& partial, const Files& files) {
     platform::runtime_stop("Cannot move '" + partial + "' onto '" + files.outfile + "': " + std::strerror(error));
   }
   platform::keep_after_signal(partial);
+  write_fmt(6, "(a,\" file made from \",a,\" and \",a,\" files.\")", files.outfile, files.posfile, files.selfile);
 }
 
 }  // namespace

@@ -481,6 +481,23 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// An output name that a folder holds: the move fails, the run stops with status 2 and no
+// temporary file left, and the line that names the output is not printed.
+TEST(Hessianpick, AnOutputThatCannotTakeItsNameIsNotReportedMade) {
+  ScratchDir dir;
+  dir.write("CONTCAR", box(true, true));
+  dir.write("SELECTCAR", "1 0.5\n");
+  std::filesystem::create_directory(dir.path() / "CONTCARv");
+  dir.write("CONTCARv/kept", "a file of the folder\n");
+  const ProcessResult r = hessianpick(dir);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("Cannot move '"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("modes will be calculated\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("file made from"), std::string::npos) << r.out;
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"CONTCAR", "CONTCARv", "SELECTCAR"}));
+  EXPECT_EQ(dir.read("CONTCARv/kept"), "a file of the folder\n");
+}
+
 TEST(Hessianpick, AllThreeHundredRecordsTheToolHoldsAreUsed) {
   ScratchDir dir;
   dir.write("CONTCAR", box(true, true));
