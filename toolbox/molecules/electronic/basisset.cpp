@@ -98,7 +98,7 @@ int element_integer(const LineReader& in, const LibraryLine& line, std::size_t k
 }
 
 // The square of the scale factor of a shell line, by which Gaussian scales the shell's exponents:
-// 1 for a factor of 1, of 0 (which Gaussian takes as 1) or none.
+// 1 for a factor of 1, of 0 (which Gaussian takes as 1) or none, whose product keeps every bit.
 double scale_square(const LineReader& in, const LibraryLine& line) {
   if (line.word(3).empty()) return 1.0;
   const double factor = in.real_field(line.word(3), "the scale factor of the shell", line.text);
@@ -141,7 +141,7 @@ void read_shells(LineReader& in, Basisset& set, LibraryLine& line) {
                     std::to_string(q - 1),
                 line.text);
       const double exponent = in.real_field(line.word(1), "the exponent", line.text);
-      set.exg(k) = square == 1.0 ? exponent : exponent * square;
+      set.exg(k) = exponent * square;
       if (!std::isfinite(set.exg(k)) || (set.exg(k) == 0.0) != (exponent == 0.0))
         in.fail("the exponent scaled by the square of the shell's scale factor lies beyond the range of a double",
                 line.text);
